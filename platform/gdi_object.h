@@ -1,0 +1,30 @@
+// Inside the layer: what GDI handles stand for. A handle's value is the address of a
+// GdiObject (bitmaps, fonts) or of a GdiDeviceContext, converted to the handle type.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32_types.h"
+
+struct GdiObject {
+    virtual ~GdiObject() = default;
+};
+
+// A bitmap as 32-bit pixels, rows top-down, each 0xAARRGGBB (alpha 255 for BMP pictures).
+struct GdiBitmap : GdiObject {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+template <class Handle> Handle toHandle(GdiObject* object) {
+    return static_cast<Handle>(static_cast<void*>(object));
+}
+
+// The object behind a handle, or null when it is none of that type.
+template <class T> T* fromHandle(const void* handle) {
+    if (!handle)
+        return nullptr;
+    return dynamic_cast<T*>(static_cast<GdiObject*>(const_cast<void*>(handle)));
+}

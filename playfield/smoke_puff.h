@@ -1,0 +1,35 @@
+// Smoke and fire particles: camera-facing squares that drift, fall, grow and fade.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d.h"
+#include "scene/object_list.h"
+
+// Behaviour bits.
+constexpr uint32_t PUFF_DEAD = 2;
+constexpr uint32_t PUFF_MOVES = 4;
+constexpr uint32_t PUFF_FALLS = 8;
+constexpr uint32_t PUFF_FADES = 16;
+constexpr uint32_t PUFF_STEPPED = 32;
+constexpr uint32_t PUFF_STANDARD = 61; // what every creator sets
+
+class SmokePuff {
+  public:
+    virtual ~SmokePuff();
+
+    D3DVECTOR position = {0, 0, 0};
+    D3DVECTOR drift = {0, 0, 0};
+    uint32_t behaviour = 1;
+    IDirectDrawSurface7* texture = nullptr;
+    uint32_t colour = 0xFFFFFFFF;
+    float size = 1.0f;
+    float stepTime = 0;
+    float stepClock = 0;
+};
+
+// The number of particles the latest particle update visited.
+extern int32_t puffCount;
+
+void updatePuffs(ObjectList& list);
+void drawPuffs(IDirect3DDevice7* device, ObjectList& list, D3DMATRIX view);

@@ -1,0 +1,3 @@
+#include "scene/box_drawing.h"
+
+void finishObjectRender(SceneObject&, IDirect3DDevice7*) {}
