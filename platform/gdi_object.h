@@ -28,3 +28,20 @@ template <class T> T* fromHandle(const void* handle) {
         return nullptr;
     return dynamic_cast<T*>(static_cast<GdiObject*>(const_cast<void*>(handle)));
 }
+
+// A device context: a memory DC (a bitmap selected into it) or a surface's DC.
+struct GdiDeviceContext {
+    virtual ~GdiDeviceContext() = default;
+    // The pixels text and blits land on, or null when the DC has none in memory.
+    virtual GdiBitmap* target() = 0;
+    // Draws an image (0xAARRGGBB, alpha = coverage) with its top-left corner at (x, y).
+    virtual void drawImage(int x, int y, const GdiBitmap& image) = 0;
+
+    int backgroundMode = 2; // OPAQUE
+    DWORD textColor = 0;    // COLORREF: 0x00BBGGRR
+    HGDIOBJ font = nullptr;
+    HGDIOBJ bitmap = nullptr;
+};
+
+inline GdiDeviceContext* contextOf(HDC dc) { return reinterpret_cast<GdiDeviceContext*>(dc); }
+inline HDC handleOf(GdiDeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
