@@ -16,6 +16,9 @@ struct GdiBitmap : GdiObject {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    // Non-zero for pictures that never change (rendered text lines): a display may keep an
+    // uploaded copy under this key.
+    uint64_t cacheKey = 0;
 };
 
 template <class Handle> Handle toHandle(GdiObject* object) {
