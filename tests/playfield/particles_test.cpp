@@ -8,6 +8,7 @@
 #include "platform/crt_rand.h"
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
+#include "scene/object_list_testing.h"
 
 namespace {
 
@@ -188,6 +189,15 @@ TEST(ExplosionBurst, WithoutAWorldTheParticlesHaveNoTexture) {
     ASSERT_EQ(listLength(playfield.particles), 10);
     for (ObjectListNode* node = playfield.particles.head; node != nullptr; node = node->next)
         EXPECT_EQ(static_cast<SmokePuff*>(node->object)->texture, nullptr);
+}
+
+// A particle the list cannot take is released, not lost (the leak checker sees the difference).
+TEST(ExplosionBurst, ParticlesTheListCannotTakeAreReleased) {
+    Playfield playfield;
+    setListEntryAllocationFails(true);
+    playfield.spawnExplosion(0, 0, 0);
+    setListEntryAllocationFails(false);
+    EXPECT_EQ(playfield.particles.head, nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/crt_rand.h"
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
+#include "scene/object_list_testing.h"
 #include "scene/shell.h"
 
 namespace {
@@ -204,6 +205,18 @@ TEST_F(ShellFlight, AShellAtRestThatEndsCountsNoLastFlightTime) {
     EXPECT_EQ(shell.smokeClock, 0);
     EXPECT_EQ(trailPuffs(playfield.particles), 0u);
     EXPECT_EQ(burstPuffs(playfield.particles), 10u);
+}
+
+// Puffs the list cannot take are released; the clock is spent as if they had been shown.
+TEST_F(ShellFlight, KeepsFlyingWhenItsPuffsCannotBeListed) {
+    fire({0, 1, 0}, {50, 0, 0});
+    setListEntryAllocationFails(true);
+    shell.update(0);
+    setListEntryAllocationFails(false);
+    EXPECT_EQ(shell.flags, FLAG_UPDATED);
+    EXPECT_EQ(playfield.particles.head, nullptr);
+    EXPECT_LE(shell.smokeClock, SPACING);
+    EXPECT_NEAR(shell.worldPosition.x, 1.25f + 2 * SPACING * 50, 1e-4);
 }
 
 } // namespace
