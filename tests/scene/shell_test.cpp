@@ -7,10 +7,12 @@
 #include "game/game_world.h"
 #include "game/match_rules.h"
 #include "platform/crt_rand.h"
+#include "playfield/crate.h"
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
 #include "scene/object_list_testing.h"
 #include "scene/shell.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -217,6 +219,38 @@ TEST_F(ShellFlight, KeepsFlyingWhenItsPuffsCannotBeListed) {
     EXPECT_EQ(playfield.particles.head, nullptr);
     EXPECT_LE(shell.smokeClock, SPACING);
     EXPECT_NEAR(shell.worldPosition.x, 1.25f + 2 * SPACING * 50, 1e-4);
+}
+
+// Through the Playfield's pass: the shell that strikes a crate leaves the projectiles in that
+// pass, and the crate, pushed away from the shell, slides in the next.
+TEST_F(ShellFlight, AShellStrikingACrateIsDeletedInThePassAndTheCrateSlides) {
+    Crate crate;
+    crate.setPose(10, 1.9f, 0, 0, 0, 0);
+    crate.rebuildLocal();
+    crate.rebuildWorld();
+    crate.playfield = &playfield;
+    playfield.solids.add(&crate, 1);
+    playedSounds().clear();
+
+    auto* flying = new Shell;
+    flying->position = {6, 1.9f, 0};
+    flying->velocity = {50, 0, 0};
+    flying->rebuildLocal();
+    flying->rebuildWorld();
+    flying->smokeSpacing = SPACING;
+    flying->playfield = &playfield;
+    playfield.projectiles.add(flying, 1);
+
+    playfield.update(0);
+    ASSERT_NE(playfield.projectiles.head, nullptr);
+    playfield.update(0);
+    EXPECT_EQ(playfield.projectiles.head, nullptr);
+    EXPECT_FLOAT_EQ(crate.velocity.x, 0.2f);
+    EXPECT_EQ(playedSounds(), std::vector<int>{SOUND_HIT_CRATE});
+    EXPECT_EQ(crate.position.x, 10);
+
+    playfield.update(0);
+    EXPECT_NEAR(crate.position.x, 10.19f, 1e-5);
 }
 
 } // namespace
