@@ -55,6 +55,15 @@ bool hasFamily(const FcPattern* font, const char* name) {
     return false;
 }
 
+// Texts come in code page 1250: a substitute face must have the Czech letters (a generic
+// family may stand for symbols only, such as a dingbats face).
+bool hasCzechLetters(const FcPattern* font) {
+    FcLangSet* languages = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
+           FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("cs")) !=
+               FcLangDifferentLang;
+}
+
 bool describe(const FcPattern* font, FontFile& out) {
     FcChar8* path = nullptr;
     if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
@@ -88,7 +97,7 @@ bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchA
     std::string catchAllFamily = catchAll ? firstFamily(catchAll.get()) : std::string();
     for (const char* generic : genericFamilies(pitchAndFamily)) {
         Pattern font = bestMatch(generic, weight, italic);
-        if (font && firstFamily(font.get()) != catchAllFamily)
+        if (font && firstFamily(font.get()) != catchAllFamily && hasCzechLetters(font.get()))
             return describe(font.get(), out);
     }
     return catchAll && describe(catchAll.get(), out);
