@@ -10,6 +10,21 @@ namespace {
 
 using Pattern = std::unique_ptr<FcPattern, void (*)(FcPattern*)>;
 
+// fontconfig from the first lookup to the end of the program, then shut down so that the
+// configuration it read is freed.
+struct FontconfigSession {
+    bool started = FcInit();
+    ~FontconfigSession() {
+        if (started)
+            FcFini();
+    }
+};
+
+bool startFontconfig() {
+    static FontconfigSession session;
+    return session.started;
+}
+
 // fontconfig's generic families standing in for each GDI family, most fitting first.
 std::vector<const char*> genericFamilies(unsigned pitchAndFamily) {
     if ((pitchAndFamily & 0x0F) == FIXED_PITCH)
@@ -84,7 +99,7 @@ bool describe(const FcPattern* font, FontFile& out) {
 
 bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
                   FontFile& out) {
-    if (!FcInit())
+    if (!startFontconfig())
         return false;
     if (faceName && *faceName) {
         Pattern named = bestMatch(faceName, weight, italic);
