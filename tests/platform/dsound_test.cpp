@@ -386,7 +386,7 @@ TEST_F(DirectSoundTest, ALoopingBufferGoesOnPastItsEnd) {
     // New samples while it plays: it plays on.
     LPVOID part1 = nullptr;
     DWORD bytes1 = 0;
-    ASSERT_EQ(buffer->Lock(0, RATE / 10, &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    ASSERT_EQ(buffer->Lock(0, RATE / 20 * 2, &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
     ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
     EXPECT_EQ(statusOf(buffer), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
     buffer->Release();
