@@ -10,7 +10,9 @@ InputFile::InputFile(const char* suffix) {
            std::to_string(getpid()) + suffix;
 }
 
-InputFile::~InputFile() { std::remove(path.c_str()); }
+InputFile::~InputFile() {
+    std::remove(path.c_str());
+}
 
 const char* InputFile::write(const uint8_t* data, size_t size) {
     FILE* file = std::fopen(path.c_str(), "wb");

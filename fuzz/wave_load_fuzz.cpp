@@ -9,10 +9,14 @@ namespace {
 
 IDirectSound* directSound = nullptr;
 
-void stopOutput() { stopSound(&directSound); }
+void stopOutput() {
+    stopSound(&directSound);
+}
 
 // DirectSound only keeps the window; any handle stands for one.
-HWND window() { return reinterpret_cast<HWND>(uintptr_t{0x1000}); }
+HWND window() {
+    return reinterpret_cast<HWND>(uintptr_t{0x1000});
+}
 
 } // namespace
 
