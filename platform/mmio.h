@@ -73,8 +73,9 @@ struct MMIOINFO {
 #define MMIOERR_CHUNKNOTFOUND 265
 #define MMIOERR_UNBUFFERED 266
 
-// Opens a file for reading (MMIO_READ, with MMIO_ALLOCBUF for an I/O buffer of 8 KiB).
-// Windows-style names are accepted. Null when it cannot be opened; info->wErrorRet says why.
+// Opens a regular file for reading (MMIO_READ; with MMIO_ALLOCBUF, an I/O buffer of 8 KiB or
+// of info->cchBuffer bytes). Windows-style names are accepted. Null when it cannot be opened;
+// info->wErrorRet then says why.
 HMMIO WINAPI mmioOpenA(LPCSTR fileName, MMIOINFO* info, DWORD flags);
 MMRESULT WINAPI mmioClose(HMMIO file, UINT flags);
 // The number of bytes read (0 at the end of the file), or -1.

@@ -129,8 +129,8 @@ TEST(MmioDescend, SearchesByIdFormTypeAndListType) {
         DWORD dataOffset;
     } cases[] = {
         {chunkNamed("data"), MMIO_FINDCHUNK, MMSYSERR_NOERROR, 56},
-        {chunkNamed("", "INFO"), MMIO_FINDLIST, MMSYSERR_NOERROR, 32},
-        {chunkNamed("", "ADTL"), MMIO_FINDLIST, MMIOERR_CHUNKNOTFOUND, 0},
+        {chunkNamed("LIST", "INFO"), MMIO_FINDLIST, MMSYSERR_NOERROR, 32},
+        {chunkNamed("LIST", "ADTL"), MMIO_FINDLIST, MMIOERR_CHUNKNOTFOUND, 0},
         {chunkNamed("fmt "), MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0},
         {chunkNamed("ISFT"), MMIO_FINDCHUNK, MMIOERR_CHUNKNOTFOUND, 0}, // inside LIST only
     };
@@ -144,10 +144,10 @@ TEST(MmioDescend, SearchesByIdFormTypeAndListType) {
         }
     }
 
-    MMCKINFO riff = chunkNamed("", "WAVE");
+    MMCKINFO riff = chunkNamed("RIFF", "WAVE");
     ASSERT_EQ(mmioSeek(file, 0, SEEK_SET), 0);
     EXPECT_EQ(mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF), MMSYSERR_NOERROR);
-    MMCKINFO other = chunkNamed("", "AVI ");
+    MMCKINFO other = chunkNamed("RIFF", "AVI ");
     ASSERT_EQ(mmioSeek(file, 0, SEEK_SET), 0);
     EXPECT_EQ(mmioDescend(file, &other, nullptr, MMIO_FINDRIFF), MMIOERR_CHUNKNOTFOUND);
     mmioClose(file, 0);
