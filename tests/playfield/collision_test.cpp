@@ -88,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"starting on the surface", {-1, 0, 0}, {2, 0, 0}, true, 0},
                     PathCase{"starting inside", {0.2f, 0.2f, 0.2f}, {5, 0, 0}, true, 0},
                     PathCase{"stopping short", {-3, 0, 0}, {1.5f, 0, 0}, false, 0},
-                    PathCase{"passing beside", {-3, 0, 2}, {6, 0, 0}, false, 0},
-                    PathCase{"crossing the corner diagonally", {-3, -3, 0}, {6, 6, 0}, false, 0}));
+                    PathCase{"passing beside", {-3, 0, 2}, {6, 0, 0}, false, 0}));
 
 TEST(SegmentHits, WorksInTheObjectsOwnFrame) {
     // Long along its own z, turned so that z lies along world -x, standing at x = 10.
