@@ -84,8 +84,9 @@ float blueInk(float x, float y) {
     };
     for (Crate c : {Crate{10, -10, 30}, Crate{20, 15, 70}, Crate{-20, 0, 145}}) {
         float cx = mapX(c.x), cy = mapY(c.z);
-        d = std::min(d, outline(turnedSquare(x, y, cx, cy, 0.5f, c.angle)));
-        float a = (c.angle + 45) * PI / 180, r = 0.7f;
+        // A turn about the world's up axis shows on the map the other way round.
+        d = std::min(d, outline(turnedSquare(x, y, cx, cy, 0.5f, -c.angle)));
+        float a = (45 - c.angle) * PI / 180, r = 0.7f;
         d = std::min(d, segmentDistance(x, y, cx - r * std::cos(a), cy - r * std::sin(a),
                                         cx + r * std::cos(a), cy + r * std::sin(a)));
     }
@@ -170,9 +171,13 @@ Rgba paperAt(float x, float y) {
 } // namespace
 
 Image paintPaper() {
+    // The sheet lies in the arena with its texture's rows running up the screen and its
+    // columns to the left, as the players first see it; drawn upside down here, it reads the
+    // right way up there.
     const int size = 256;
     Image image(size, size, PAPER);
-    paintArea(image, 0, 0, size, size,
-              [](float px, float py) { return paperAt(px / size * WIDTH, py / size * HEIGHT); });
+    paintArea(image, 0, 0, size, size, [](float px, float py) {
+        return paperAt(WIDTH - px / size * WIDTH, HEIGHT - py / size * HEIGHT);
+    });
     return image;
 }

@@ -47,8 +47,9 @@ void place(Image& sheet, const Image& picture, int left, int top, int scale, boo
 }
 
 void wireframe(Image& sheet, const LayoutMesh& mesh, int left, int top, float size, Rgba colour,
-               float tuOffset = 0) {
-    for (const auto& t : mesh.triangles) {
+               float tuOffset = 0, size_t firstTriangle = 0) {
+    for (size_t i = firstTriangle; i < mesh.triangles.size(); ++i) {
+        const auto& t = mesh.triangles[i];
         for (int k = 0; k < 3; ++k) {
             const LayoutVertex& a = mesh.vertices[t[k]];
             const LayoutVertex& b = mesh.vertices[t[(k + 1) % 3]];
@@ -64,9 +65,8 @@ void tankWireframe(Image& sheet, int left, int top) {
     wireframe(sheet, hullLayout(), left, top, CELL, rgb(255, 0, 230));
     LayoutMesh track = trackLayout();
     wireframe(sheet, track, left, top, CELL, rgb(255, 60, 40));
-    // The tread band's far position, one link further on.
-    LayoutMesh band{track.vertices, {track.triangles.begin() + 12, track.triangles.end()}};
-    wireframe(sheet, band, left, top, CELL, rgb(60, 255, 60), TREAD_LINK);
+    // The tread band (from triangle 12 on) at its far position, one link further on.
+    wireframe(sheet, track, left, top, CELL, rgb(60, 255, 60), TREAD_LINK, 12);
 }
 
 } // namespace
