@@ -40,6 +40,15 @@ void coverDesktop(SDL_Window* window, int displayIndex) {
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The window system takes a moment to make the change; presents before then would be cut.
+    for (int wait = 0; wait < 50; ++wait) {
+        int width = 0, height = 0;
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &width, &height);
+        if (width == bounds.w && height == bounds.h)
+            break;
+        SDL_Delay(2);
+    }
 }
 
 } // namespace
@@ -111,6 +120,11 @@ HRESULT GlDisplay::start(const DisplayRequest& request) {
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | (depthBuffer_ ? GL_DEPTH_BUFFER_BIT : 0));
+    // One black picture on the window: OpenGL takes the window's new size from it on.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return DD_OK;
 }
 
