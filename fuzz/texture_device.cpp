@@ -14,6 +14,8 @@ const DWORD RULES[] = {0, D3DPTEXTURECAPS_POW2, D3DPTEXTURECAPS_SQUAREONLY,
 TextureDevice::TextureDevice()
     : renderTarget(new MemorySurface(directDraw, 1, 1, FORMAT_X8R8G8B8, DDSCAPS_3DDEVICE)) {
     device.textureFormats = defaultTextureFormats();
+    // As large as the game's largest texture: larger ones would cost the fuzzer its speed.
+    directDraw.maxSide = 256;
     device.caps.dwMaxTextureWidth = device.caps.dwMaxTextureHeight = directDraw.maxSide;
     device.renderTarget = renderTarget;
 }
