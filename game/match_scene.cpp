@@ -172,8 +172,10 @@ HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
     if (firstSetup == 0)
         gameWorld.loadSounds();
 
-    tank1.texture = tank1Texture;
-    tank2.texture = gameWorld.textures[10];
+    // A wreck keeps its wreck picture across device re-creations.
+    tank1.texture = tank1.tankState == TANK_WRECKED ? gameWorld.textures[13] : tank1Texture;
+    tank2.texture =
+        tank2.tankState == TANK_WRECKED ? gameWorld.textures[14] : gameWorld.textures[10];
     groundDecal.texture = gameWorld.textures[2];
     crate1.texture = gameWorld.textures[3];
     crate2.texture = gameWorld.textures[3];
