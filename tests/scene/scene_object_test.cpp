@@ -88,9 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SceneObject, RotateLocalTurnsTheOtherWayAndPitchesFirst) {
     const float quarter = std::numbers::pi_v<float> / 2;
+    // About its own axis: an object standing away from the origin keeps its place.
     SceneObject yawed;
+    place(yawed, 5, 0, 0, 0, 0, 0);
     yawed.rotateLocal(quarter, 0);
+    yawed.rebuildWorld();
     expectVectorNear(turned(yawed, {1, 0, 0}), {0, 0, -1});
+    expectVectorNear(yawed.worldPosition, {5, 0, 0});
 
     // The pitch (+Y to +Z) is applied to the object before the yaw (+Z to +X).
     SceneObject both;
