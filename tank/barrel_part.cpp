@@ -20,7 +20,7 @@ constexpr int BARREL_INDEX_COUNT = TUBE_INDEX_COUNT + 3 * SIDES;
 
 BarrelPart::BarrelPart() {
     box = {0, LENGTH, -RADIUS, RADIUS, -RADIUS, RADIUS};
-    if (!allocatePartMesh(*this, BARREL_VERTEX_COUNT, BARREL_INDEX_COUNT)) {
+    if (!allocateMesh(*this, BARREL_VERTEX_COUNT, BARREL_INDEX_COUNT)) {
         return;
     }
     vertices[APEX] = makeVertex({LENGTH - 1, 0, 0}, {-1, 0, 0}, 0.3125f, 0.78125f);
@@ -31,5 +31,5 @@ BarrelPart::BarrelPart() {
 }
 
 BarrelPart::~BarrelPart() {
-    freePartMesh(*this);
+    freeMesh(*this);
 }

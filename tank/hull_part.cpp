@@ -9,7 +9,7 @@
 
 namespace {
 // The fender on the -z side: flat top, front and rear slopes, and the inner wall at z = -1.
-constexpr PartVertex FENDER_VERTICES[] = {
+constexpr MeshRow FENDER_VERTICES[] = {
     {{3, 0, -2.5f}, {0, 1, 0}, 0.53125f, 0.875f},
     {{3, 0, -1}, {0, 1, 0}, 0.4375f, 0.875f},
     {{-3, 0, -1}, {0, 1, 0}, 0.4375f, 0.125f},
@@ -29,7 +29,7 @@ constexpr uint16_t FENDER_INDICES[] = {
 };
 
 // The body between the fenders: nose facets, deck, rear face and bottom; open at its sides.
-constexpr PartVertex BODY_VERTICES[] = {
+constexpr MeshRow BODY_VERTICES[] = {
     {{2.5f, -0.7f, -1.01f}, {0, -1, 0}, 0.6875f, 0.75f},
     {{2.5f, -0.7f, 1.01f}, {0, -1, 0}, 0.8125f, 0.75f},
     {{2.85f, -0.35f, -1.01f}, {1, 0, 0}, 0.6875f, 0.6875f},
@@ -99,17 +99,17 @@ void writeMirroredFender(MeshVertex* vertices, uint16_t* indices) {
 
 HullPart::HullPart() {
     box = {-3.7f, 3.7f, -0.7f, 0, -2.5f, 2.5f};
-    if (!allocatePartMesh(*this, HULL_VERTEX_COUNT, HULL_INDEX_COUNT)) {
+    if (!allocateMesh(*this, HULL_VERTEX_COUNT, HULL_INDEX_COUNT)) {
         return;
     }
-    copyPartVertices(vertices, FENDER_VERTICES, FENDER_VERTEX_COUNT);
+    copyRows(vertices, FENDER_VERTICES, FENDER_VERTEX_COUNT);
     std::copy(std::begin(FENDER_INDICES), std::end(FENDER_INDICES), indices);
     writeFenderBackFaces(vertices, indices);
     writeMirroredFender(vertices, indices);
-    copyPartVertices(vertices + BODY_FIRST_VERTEX, BODY_VERTICES, std::size(BODY_VERTICES));
+    copyRows(vertices + BODY_FIRST_VERTEX, BODY_VERTICES, std::size(BODY_VERTICES));
     std::copy(std::begin(BODY_INDICES), std::end(BODY_INDICES), indices + BODY_FIRST_INDEX);
 }
 
 HullPart::~HullPart() {
-    freePartMesh(*this);
+    freeMesh(*this);
 }

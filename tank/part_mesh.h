@@ -1,19 +1,11 @@
-// Mesh arrays of the tank's parts: allocated with malloc by the part's constructor, freed by its
-// destructor with free.
+// Mesh arrays of the parts that are generated rather than copied from one table: allocated
+// empty with malloc by the part's constructor (freed by its destructor through freeMesh).
 #pragma once
 
-#include "scene/scene_object.h"
+#include "playfield/mesh_arrays.h"
 
-// One vertex as written in the part tables.
-struct PartVertex {
-    D3DVECTOR position;
-    D3DVECTOR normal;
-    float tu, tv;
-};
-
-// Allocates both arrays and sets the counts; on failure leaves the object without a mesh and
-// returns false.
-bool allocatePartMesh(SceneObject& part, uint32_t vertexCount, uint32_t indexCount);
-void freePartMesh(SceneObject& part);
+// Allocates both arrays and sets the counts; without memory the object is left with an empty
+// mesh and false is returned.
+bool allocateMesh(SceneObject& part, uint32_t vertexCount, uint32_t indexCount);
 // Writes count table rows into out through makeVertex.
-void copyPartVertices(MeshVertex* out, const PartVertex* rows, int count);
+void copyRows(MeshVertex* out, const MeshRow* rows, int count);

@@ -95,7 +95,7 @@ void writeIndices(uint16_t* out) {
 
 TrackPart::TrackPart() {
     box = {-3.27f, 3.27f, -HALF_WIDTH, HALF_WIDTH, -HALF_WIDTH, HALF_WIDTH};
-    if (!allocatePartMesh(*this, TRACK_VERTEX_COUNT, TRACK_INDEX_COUNT)) {
+    if (!allocateMesh(*this, TRACK_VERTEX_COUNT, TRACK_INDEX_COUNT)) {
         return;
     }
     writeVertices(vertices);
@@ -125,5 +125,5 @@ void TrackPart::setRate(float r) {
 }
 
 TrackPart::~TrackPart() {
-    freePartMesh(*this);
+    freeMesh(*this);
 }

@@ -1,12 +1,11 @@
 // The turret: an eight-sided base rising to a square roof with a centre vertex; the base is open.
-#include <algorithm>
 #include <iterator>
 
-#include "tank/part_mesh.h"
+#include "playfield/mesh_arrays.h"
 #include "tank/tank_parts.h"
 
 namespace {
-constexpr PartVertex TURRET_VERTICES[] = {
+constexpr MeshRow TURRET_VERTICES[] = {
     {{-1, 0, -2}, {0, 0.63f, -0.77f}, 0, 0.25f},
     {{1, 0, -2}, {0, 0.63f, -0.77f}, 0, 0.5f},
     {{2, 0, -1}, {0.77f, 0.63f, 0}, 0.125f, 0.75f},
@@ -33,13 +32,9 @@ constexpr int TURRET_INDEX_COUNT = std::size(TURRET_INDICES);
 
 TurretPart::TurretPart() {
     box = {-2, 2, 0, 1.5f, -2, 2};
-    if (!allocatePartMesh(*this, TURRET_VERTEX_COUNT, TURRET_INDEX_COUNT)) {
-        return;
-    }
-    copyPartVertices(vertices, TURRET_VERTICES, TURRET_VERTEX_COUNT);
-    std::copy(std::begin(TURRET_INDICES), std::end(TURRET_INDICES), indices);
+    buildMesh(*this, TURRET_VERTICES, TURRET_VERTEX_COUNT, TURRET_INDICES, TURRET_INDEX_COUNT);
 }
 
 TurretPart::~TurretPart() {
-    freePartMesh(*this);
+    freeMesh(*this);
 }
