@@ -153,11 +153,13 @@ TEST_F(TankTest, EndTurnDrivesOnOnlyWithSpeed) {
     }
 }
 
-// The arena ends at x = 50: the step to 50.15 is refused and the tank stands where it stood.
+// The arena ends at x = 50: the first step reaches 49.85, the second would reach 50.1 and is
+// refused, turn included; the tank stands where the first step left it.
 TEST_F(TankTest, BlockedMoveRestoresThePoseAndStops) {
-    Tank& tank = place(49.9f, 0).tank;
+    Tank& tank = place(49.6f, 0).tank;
     tank.setSpeed(10);
     tank.update(0);
+    ASSERT_NEAR(tank.world._41, 49.85, 1e-5);
     tank.turn(1);
     D3DMATRIX world = tank.world;
     D3DMATRIX local = tank.local;
@@ -169,6 +171,7 @@ TEST_F(TankTest, BlockedMoveRestoresThePoseAndStops) {
     EXPECT_EQ(tank.tankState, TANK_STOPPED);
     EXPECT_EQ(tank.speed, 0);
     EXPECT_EQ(tank.leftTrack.rate, 0);
+    EXPECT_EQ(tank.rightTrack.rate, 0);
     EXPECT_EQ(tank.underTest, 0u);
 }
 
@@ -192,8 +195,9 @@ TEST_F(TankTest, CentreTurretStepsTowardZeroWithoutOvershoot) {
         float start;
         float expected;
     };
+    float x = -30;
     for (Case c : {Case{10, 0}, Case{-10, 0}, Case{20, 5}}) {
-        Tank& tank = place(0, 0).tank;
+        Tank& tank = place(x += 20, 0).tank;
         tank.rotateTurret(c.start);
         tank.centreTurret(15);
         EXPECT_EQ(tank.turretYaw, c.expected) << "from " << c.start;
