@@ -14,6 +14,7 @@
 #include "playfield/smoke_puff.h"
 #include "scene/shell.h"
 #include "tank/tank.h"
+#include "tests/support/recording_device.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -60,10 +61,7 @@ class TankTest : public testing::Test {
     }
     ~TankTest() override { StepTime = 0; }
 
-    // Distinct surface pointers to tell the texture slots apart; never dereferenced.
-    IDirectDrawSurface7* surface(int slot) {
-        return reinterpret_cast<IDirectDrawSurface7*>(&surfaceTokens[slot]);
-    }
+    IDirectDrawSurface7* surface(int slot) { return &surfaces[slot]; }
 
     PlacedTank& place(float x, float z, float heading = 0, float healthValue = 100) {
         tanks.push_back(std::make_unique<PlacedTank>(playfield, x, z, heading, healthValue));
@@ -80,7 +78,7 @@ class TankTest : public testing::Test {
 
     void hitWithShell(Tank& tank) { tank.onCollision(&shell, 0, 0, 0); }
 
-    int surfaceTokens[15] = {};
+    FakeTexture surfaces[WORLD_TEXTURE_SLOTS];
     GameWorld world;
     Playfield playfield;
     Shell shell;
@@ -324,6 +322,41 @@ TEST_F(TankTest, WreckIgnoresDrivingAndTurretButStillSoundsHit) {
     EXPECT_THAT(playedSounds(), ElementsAre(SOUND_HIT));
     EXPECT_EQ(particleCount(), particles);
     EXPECT_FLOAT_EQ(placed.health.value, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The parts have no texture of their own: the tank binds its texture (even none) for all five,
+// each part sets its own world and draws, and the tank's world is set last.
+TEST_F(TankTest, RendersItsPartsWithItsTexture) {
+    for (IDirectDrawSurface7* texture : {surface(10), static_cast<IDirectDrawSurface7*>(nullptr)}) {
+        Tank& tank = place(-20, 10, 30).tank;
+        tank.texture = texture;
+        RecordingDevice device;
+        tank.render(&device);
+        ASSERT_THAT(device.names(),
+                    ElementsAre("SetTexture", "SetTransform", "DrawIndexedPrimitive",
+                                "SetTransform", "DrawIndexedPrimitive", "SetTransform",
+                                "DrawIndexedPrimitive", "SetTransform", "DrawIndexedPrimitive",
+                                "SetTransform", "DrawIndexedPrimitive", "SetTransform"));
+        EXPECT_EQ(device.calls[0].stage, 0u);
+        EXPECT_EQ(device.calls[0].texture, texture);
+        SceneObject* order[] = {&tank.turret, &tank.barrel, &tank.hull, &tank.leftTrack,
+                                &tank.rightTrack};
+        for (int i = 0; i < 5; ++i) {
+            const DeviceCall& transform = device.calls[1 + 2 * i];
+            const DeviceCall& draw = device.calls[2 + 2 * i];
+            EXPECT_EQ(transform.state, static_cast<DWORD>(D3DTRANSFORMSTATE_WORLD));
+            EXPECT_THAT(rowsOf(transform.matrix), Pointwise(FloatNear(0), rowsOf(order[i]->world)));
+            EXPECT_EQ(draw.vertexCount, order[i]->vertexCount);
+            EXPECT_EQ(draw.indexCount, order[i]->indexCount);
+        }
+        const DeviceCall& last = device.calls.back();
+        EXPECT_EQ(last.state, static_cast<DWORD>(D3DTRANSFORMSTATE_WORLD));
+        EXPECT_THAT(rowsOf(last.matrix), Pointwise(FloatNear(0), rowsOf(tank.world)));
+    }
 }
 
 } // namespace
