@@ -38,9 +38,10 @@ void rebuildParts(Tank& tank, float time) {
         part->update(time);
     }
 }
+
 // Turns the turret to the tank's turretYaw and asks whether barrel and turret may stand there.
-// The tank itself is kept out of the queries (until settleTurret) so that its own parts are not
-// met.
+// The tank itself is kept out of the queries, so that its own parts are not met; the caller
+// clears its underTest afterwards.
 bool swingTurret(Tank& tank) {
     tank.turret.setAngles(0, 0, tank.turretYaw);
     tank.turret.localDirty = 1;
