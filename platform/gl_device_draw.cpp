@@ -304,15 +304,18 @@ void GlDevice::setVertexArrays(const FvfLayout& layout, const uint8_t* vertices,
     state.clientArrays(arrays);
     auto stride = GLsizei(layout.stride);
     if (layout.transformed) {
-        // Direct3D puts pixel centres on whole coordinates, OpenGL half-way between; with
-        // w = 1 / rhw the texture coordinates are interpolated in perspective.
+        // Direct3D puts pixel centres on whole coordinates, OpenGL half-way between. Edges
+        // through pixel centres are moved a little up and left, so that such pixels fall
+        // as Direct3D's top-left rule has them and are textured from the texel they start.
+        // With w = 1 / rhw the texture coordinates are interpolated in perspective.
+        constexpr float SHIFT = 0.5f - 1.0f / 64;
         screenPositions_.resize(size_t(vertexCount) * 4);
         for (DWORD i = 0; i < vertexCount; ++i) {
             const auto* v = reinterpret_cast<const D3DTLVERTEX*>(vertices + i * layout.stride);
             float w = v->rhw > 0 ? 1 / v->rhw : 1;
             float* out = &screenPositions_[size_t(i) * 4];
-            out[0] = (v->sx + 0.5f) * w;
-            out[1] = (v->sy + 0.5f) * w;
+            out[0] = (v->sx + SHIFT) * w;
+            out[1] = (v->sy + SHIFT) * w;
             out[2] = v->sz * w;
             out[3] = w;
         }

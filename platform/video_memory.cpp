@@ -6,7 +6,6 @@
 
 #include "platform/gl_api.h"
 
-#define GLX_GLXEXT_PROTOTYPES 1
 #include <GL/glx.h>
 #include <GL/glxext.h>
 
@@ -36,8 +35,10 @@ bool onGlx() {
 
 uint64_t queryVideoMemory() {
     unsigned int megabytes = 0;
-    if (onGlx() && glXQueryCurrentRendererIntegerMESA(GLX_RENDERER_VIDEO_MEMORY_MESA, &megabytes) &&
-        megabytes > 0)
+    auto queryRenderer = onGlx() ? reinterpret_cast<PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC>(
+                                       SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"))
+                                 : nullptr;
+    if (queryRenderer && queryRenderer(GLX_RENDERER_VIDEO_MEMORY_MESA, &megabytes) && megabytes > 0)
         return uint64_t(megabytes) << 20;
     GLint kilobytes[4] = {0, 0, 0, 0};
     if (hasExtension("GL_NVX_gpu_memory_info")) {
