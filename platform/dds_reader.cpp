@@ -1,0 +1,103 @@
+// DDS files: the top level of uncompressed RGB and ARGB pictures with any channel masks
+// (16, 24 and 32 bits), and of DXT1, DXT3 and DXT5 pictures (decoded by libsquish).
+#include "platform/channel_mask.h"
+#include "platform/decoded_image.h"
+#include "platform/little_endian.h"
+
+#include <squish.h>
+
+namespace {
+
+constexpr size_t HEADER_END = 128; // the magic and the 124-byte header
+constexpr uint32_t HEADER_SIZE = 124;
+constexpr uint32_t PIXEL_FORMAT_SIZE = 32;
+
+// Offsets from the start of the file.
+constexpr size_t SIZE_AT = 4;
+constexpr size_t HEIGHT_AT = 12;
+constexpr size_t WIDTH_AT = 16;
+constexpr size_t FORMAT_AT = 76;
+
+enum : uint32_t { DDPF_ALPHAPIXELS = 0x1, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40 };
+
+constexpr uint32_t fourCc(const char (&code)[5]) {
+    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 |
+           uint32_t(uint8_t(code[2])) << 16 | uint32_t(uint8_t(code[3])) << 24;
+}
+
+bool decodeUncompressed(const uint8_t* data, size_t size, uint32_t width, uint32_t height,
+                        DecodedImage& out) {
+    const uint8_t* format = data + FORMAT_AT;
+    uint32_t flags = readU32(format + 4);
+    uint32_t bits = readU32(format + 12);
+    if (bits != 16 && bits != 24 && bits != 32)
+        return false;
+    uint32_t bytesPerPixel = bits / 8;
+    uint64_t length = uint64_t(width) * height * bytesPerPixel;
+    if (!spanHolds(size, HEADER_END, length))
+        return false;
+    PixelMasks masks{ChannelMask(readU32(format + 16)), ChannelMask(readU32(format + 20)),
+                     ChannelMask(readU32(format + 24)),
+                     ChannelMask(flags & DDPF_ALPHAPIXELS ? readU32(format + 28) : 0)};
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(size_t(width) * height);
+    const uint8_t* p = data + HEADER_END;
+    for (uint32_t& pixel : out.pixels) {
+        uint32_t packed = p[0] | uint32_t(p[1]) << 8;
+        if (bytesPerPixel >= 3)
+            packed |= uint32_t(p[2]) << 16;
+        if (bytesPerPixel == 4)
+            packed |= uint32_t(p[3]) << 24;
+        pixel = masks.argb(packed);
+        p += bytesPerPixel;
+    }
+    return true;
+}
+
+bool decodeCompressed(const uint8_t* data, size_t size, uint32_t width, uint32_t height,
+                      int squishFlags, DecodedImage& out) {
+    uint64_t blocks = uint64_t((width + 3) / 4) * ((height + 3) / 4);
+    uint64_t blockBytes = squishFlags == squish::kDxt1 ? 8 : 16;
+    if (!spanHolds(size, HEADER_END, blocks * blockBytes))
+        return false;
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    squish::DecompressImage(rgba.data(), int(width), int(height), data + HEADER_END, squishFlags);
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(size_t(width) * height);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        const uint8_t* c = &rgba[i * 4];
+        out.pixels[i] = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeDds(const uint8_t* data, size_t size, DecodedImage& out) {
+    if (!data || size < HEADER_END || readU32(data) != fourCc("DDS ") ||
+        readU32(data + SIZE_AT) != HEADER_SIZE || readU32(data + FORMAT_AT) != PIXEL_FORMAT_SIZE)
+        return false;
+    uint32_t width = readU32(data + WIDTH_AT);
+    uint32_t height = readU32(data + HEIGHT_AT);
+    if (width == 0 || height == 0 || width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE)
+        return false;
+    uint32_t flags = readU32(data + FORMAT_AT + 4);
+    DecodedImage image;
+    bool decoded = false;
+    if (flags & DDPF_FOURCC) {
+        uint32_t code = readU32(data + FORMAT_AT + 8);
+        int squishFlags = code == fourCc("DXT1")   ? squish::kDxt1
+                          : code == fourCc("DXT3") ? squish::kDxt3
+                          : code == fourCc("DXT5") ? squish::kDxt5
+                                                   : 0;
+        decoded = squishFlags && decodeCompressed(data, size, width, height, squishFlags, image);
+    } else if (flags & DDPF_RGB) {
+        decoded = decodeUncompressed(data, size, width, height, image);
+    }
+    if (!decoded)
+        return false;
+    out = std::move(image);
+    return true;
+}

@@ -1,0 +1,32 @@
+// Inside the layer: the faces behind GDI fonts. A face is opened once per set of font
+// parameters and kept for the life of the program; each font handle only points at one.
+#pragma once
+
+#include <string>
+
+#include <SDL_ttf.h>
+
+#include "platform/gdi_object.h"
+
+struct FontFace {
+    TTF_Font* font = nullptr;
+    // Horizontal scale of the rendered glyphs: the width asked for over the face's own.
+    double stretch = 1.0;
+    std::string family;
+    std::string path;
+
+    FontFace() = default;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    ~FontFace();
+};
+
+struct GdiFont : GdiObject {
+    const FontFace* face = nullptr;
+};
+
+// The face of a live font handle, or null.
+const FontFace* fontFaceOf(HGDIOBJ font);
+// The font a device context has until another is selected: a bold sans face with cells
+// 16 pixels tall, as GDI's system font.
+const FontFace* defaultFontFace();

@@ -1,0 +1,95 @@
+#include "platform/font_lookup.h"
+
+#include "platform/gdi.h"
+
+#include <fontconfig/fontconfig.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Pattern = std::unique_ptr<FcPattern, void (*)(FcPattern*)>;
+
+// fontconfig's generic families standing in for each GDI family, most fitting first.
+std::vector<const char*> genericFamilies(unsigned pitchAndFamily) {
+    if ((pitchAndFamily & 0x0F) == FIXED_PITCH)
+        return {"monospace"};
+    switch (pitchAndFamily & 0xF0) {
+    case FF_DECORATIVE:
+        return {"fantasy", "cursive", "sans-serif"};
+    case FF_SCRIPT:
+        return {"cursive", "sans-serif"};
+    case FF_ROMAN:
+        return {"serif"};
+    case FF_MODERN:
+        return {"monospace"};
+    default:
+        return {"sans-serif"};
+    }
+}
+
+Pattern bestMatch(const char* family, int weight, bool italic) {
+    Pattern pattern(FcPatternCreate(), FcPatternDestroy);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight ? weight : 400));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result;
+    return Pattern(FcFontMatch(nullptr, pattern.get(), &result), FcPatternDestroy);
+}
+
+std::string firstFamily(const FcPattern* font) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch)
+        return {};
+    return reinterpret_cast<const char*>(family);
+}
+
+bool hasFamily(const FcPattern* font, const char* name) {
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8*>(name)) == 0)
+            return true;
+    return false;
+}
+
+bool describe(const FcPattern* font, FontFile& out) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
+        return false;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    out.path = reinterpret_cast<const char*>(path);
+    out.index = index;
+    out.family = firstFamily(font);
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out.italic = slant != FC_SLANT_ROMAN;
+    return true;
+}
+
+} // namespace
+
+bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
+                  FontFile& out) {
+    if (!FcInit())
+        return false;
+    if (faceName && *faceName) {
+        Pattern named = bestMatch(faceName, weight, italic);
+        if (named && hasFamily(named.get(), faceName))
+            return describe(named.get(), out);
+    }
+    // A generic family counts only when it has a face of its own, not the catch-all one
+    // fontconfig gives to any family it does not know.
+    Pattern catchAll = bestMatch("sans-serif", weight, italic);
+    std::string catchAllFamily = catchAll ? firstFamily(catchAll.get()) : std::string();
+    for (const char* generic : genericFamilies(pitchAndFamily)) {
+        Pattern font = bestMatch(generic, weight, italic);
+        if (font && firstFamily(font.get()) != catchAllFamily)
+            return describe(font.get(), out);
+    }
+    return catchAll && describe(catchAll.get(), out);
+}

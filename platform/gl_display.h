@@ -1,0 +1,117 @@
+// Inside the layer: the one display a rendering context draws on. It owns the OpenGL
+// context on the game's window and the back buffer (a framebuffer object), presents it
+// (scaled with black bars in full screen, paced), and knows whether the display is lost.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/frame_pacer.h"
+#include "platform/gdi_object.h"
+#include "platform/gl_state_cache.h"
+#include "platform/win32.h"
+
+struct DisplayRequest {
+    HWND window = nullptr;
+    bool fullScreen = false;
+    // Full screen: the back buffer's size; windowed it follows the client area.
+    int width = 0;
+    int height = 0;
+    int colorBits = 32;
+    bool depthBuffer = true;
+    DWORD refreshRate = 0;
+};
+
+class GlDisplay {
+  public:
+    // Null with the reason in result when the display cannot be made.
+    static std::shared_ptr<GlDisplay> create(const DisplayRequest& request, HRESULT& result);
+    ~GlDisplay();
+    GlDisplay(const GlDisplay&) = delete;
+    GlDisplay& operator=(const GlDisplay&) = delete;
+
+    // Makes the OpenGL context current and the back buffer the draw target; false once the
+    // window is gone.
+    bool makeCurrent();
+    GlStateCache& state() { return state_; }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool hasDepthBuffer() const { return depthBuffer_; }
+    const DDPIXELFORMAT& backBufferFormat() const { return backFormat_; }
+
+    // DD_OK, DDERR_NOEXCLUSIVEMODE while the display is lost, DDERR_WRONGMODE after the
+    // desktop mode changed. A failure marks the surfaces lost.
+    HRESULT displayStatus();
+    // The display status, after waiting one refresh period while the display is lost.
+    HRESULT testCooperativeLevel();
+    bool surfacesLost() const { return surfacesLost_; }
+    HRESULT restoreSurfaces();
+    HRESULT present();
+
+    // The back buffer as 0xAARRGGBB pixels, rows top-down, and back.
+    std::vector<uint32_t> readBackBuffer();
+    void writeBackBuffer(const std::vector<uint32_t>& pixels);
+    // Blends a picture (alpha = coverage) onto the back buffer at (x, y) from the top left.
+    void drawImage(int x, int y, const GdiBitmap& image);
+    // Loads the back buffer's pixel grid as projection, top-left origin, depth 0 to 1.
+    void loadScreenMatrices();
+
+    uint64_t videoMemory() const { return videoMemory_; }
+    uint64_t textureBytes() const { return textureBytes_; }
+    void addTextureBytes(int64_t bytes) { textureBytes_ += uint64_t(bytes); }
+    int maxTextureSide() const { return maxTextureSide_; }
+    bool hasCompressedTextures() const { return compressedTextures_; }
+
+  private:
+    GlDisplay() = default;
+    HRESULT start(const DisplayRequest& request);
+    bool makeBackBuffer(int width, int height);
+    void dropBackBuffer();
+    SDL_Window* window() const;
+    SDL_Rect presentViewport(int drawableWidth, int drawableHeight) const;
+    void followClientArea();
+    void capture(int drawableWidth, int drawableHeight);
+    bool modeChanged() const;
+    GLuint imageTexture(const GdiBitmap& image);
+
+    HWND hwnd_ = nullptr;
+    Uint32 windowId_ = 0;
+    SDL_GLContext context_ = nullptr;
+    bool fullScreen_ = false;
+    int colorBits_ = 32;
+    bool depthBuffer_ = true;
+    DDPIXELFORMAT backFormat_{};
+    int width_ = 0;
+    int height_ = 0;
+    GLuint framebuffer_ = 0;
+    GLuint colorTexture_ = 0;
+    GLuint depthRenderbuffer_ = 0;
+    GlStateCache state_;
+    FramePacer pacer_;
+
+    bool surfacesLost_ = false;
+    bool hadFocus_ = false;
+    SDL_DisplayMode desktopMode_{};
+    int displayIndex_ = 0;
+    unsigned desktopModeChanges_ = 0;
+    SDL_Rect viewport_{0, 0, 0, 0};
+
+    uint64_t videoMemory_ = 0;
+    uint64_t textureBytes_ = 0;
+    int maxTextureSide_ = 0;
+    bool compressedTextures_ = false;
+
+    struct ImageTexture {
+        GLuint texture = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::unordered_map<uint64_t, ImageTexture> images_;
+    GLuint scratchImage_ = 0;
+};

@@ -1,0 +1,51 @@
+// Test seam of the display: captured frames, a per-present hook, a lost display, a changed
+// desktop mode, failing context creations and chosen device capabilities. Tests only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/d3d.h"
+
+namespace display_testing {
+
+// An RGB picture, rows top-down, three bytes a pixel.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    // 0xRRGGBB of the pixel at (x, y); 0 outside the picture.
+    uint32_t pixel(int x, int y) const;
+};
+
+// While on, every present keeps the back buffer and the window picture it made.
+void captureFrames(bool on);
+// The back buffer as most recently presented.
+const Frame& lastFrame();
+// The window as most recently presented: the back buffer scaled into it, bars around it.
+const Frame& lastWindowFrame();
+bool savePng(const Frame& frame, const char* path);
+
+// Presents so far, and a function called after each one with its number (1 for the first).
+int presentCount();
+void onPresent(std::function<void(int present)> hook);
+
+// The display behaves as when the full-screen window has lost it, until set back.
+void setDisplayLost(bool lost);
+// The desktop display mode changes under every context created before this call.
+void changeDesktopMode();
+
+// Context creations for which rule answers true fail.
+void failContextCreation(std::function<bool(DWORD flags, DWORD width, DWORD height)> rule);
+
+// Triangle texture capabilities added to the device's (D3DPTEXTURECAPS_POW2, _SQUAREONLY).
+void setTextureCaps(DWORD caps);
+// The formats the device offers, in order; empty gives back the usual list.
+void setTextureFormats(std::vector<DDPIXELFORMAT> formats);
+void setDeviceGuid(const GUID& guid);
+
+// Everything above back to normal, and the present count to 0.
+void reset();
+
+} // namespace display_testing
