@@ -15,7 +15,7 @@
 #include "scene/shell.h"
 #include "tank/tank.h"
 #include "tests/support/recording_device.h"
-#include "tests/support/test_world.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -55,6 +55,7 @@ class TankTest : public testing::Test {
         world.textures[13] = surface(13);
         world.textures[14] = surface(14);
         playfield.gameWorld = &world;
+        fillWithRecordingSounds(world);
         playfield.disownSolids();
         playedSounds().clear();
         StepTime = STEP;
