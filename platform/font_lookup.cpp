@@ -10,6 +10,21 @@ namespace {
 
 using Pattern = std::unique_ptr<FcPattern, void (*)(FcPattern*)>;
 
+// fontconfig from the first lookup to the end of the program, then shut down so that the
+// configuration it read is freed.
+struct FontconfigSession {
+    bool started = FcInit();
+    ~FontconfigSession() {
+        if (started)
+            FcFini();
+    }
+};
+
+bool startFontconfig() {
+    static FontconfigSession session;
+    return session.started;
+}
+
 // fontconfig's generic families standing in for each GDI family, most fitting first.
 std::vector<const char*> genericFamilies(unsigned pitchAndFamily) {
     if ((pitchAndFamily & 0x0F) == FIXED_PITCH)
@@ -55,6 +70,15 @@ bool hasFamily(const FcPattern* font, const char* name) {
     return false;
 }
 
+// Texts come in code page 1250: a substitute face must have the Czech letters (a generic
+// family may stand for symbols only, such as a dingbats face).
+bool hasCzechLetters(const FcPattern* font) {
+    FcLangSet* languages = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
+           FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("cs")) !=
+               FcLangDifferentLang;
+}
+
 bool describe(const FcPattern* font, FontFile& out) {
     FcChar8* path = nullptr;
     if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch)
@@ -75,7 +99,7 @@ bool describe(const FcPattern* font, FontFile& out) {
 
 bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
                   FontFile& out) {
-    if (!FcInit())
+    if (!startFontconfig())
         return false;
     if (faceName && *faceName) {
         Pattern named = bestMatch(faceName, weight, italic);
@@ -88,7 +112,7 @@ bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchA
     std::string catchAllFamily = catchAll ? firstFamily(catchAll.get()) : std::string();
     for (const char* generic : genericFamilies(pitchAndFamily)) {
         Pattern font = bestMatch(generic, weight, italic);
-        if (font && firstFamily(font.get()) != catchAllFamily)
+        if (font && firstFamily(font.get()) != catchAllFamily && hasCzechLetters(font.get()))
             return describe(font.get(), out);
     }
     return catchAll && describe(catchAll.get(), out);

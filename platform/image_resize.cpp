@@ -41,8 +41,8 @@ void resizeLinear(const DecodedImage& in, DecodedImage& out) {
 
 DecodedImage resizeImage(const DecodedImage& in, uint32_t width, uint32_t height, bool linear) {
     DecodedImage out;
-    out.width = std::max(width, 1u);
-    out.height = std::max(height, 1u);
+    out.width = std::clamp(width, 1u, MAX_IMAGE_SIDE);
+    out.height = std::clamp(height, 1u, MAX_IMAGE_SIDE);
     out.pixels.assign(size_t(out.width) * out.height, 0);
     if (in.width == 0 || in.height == 0 || in.pixels.size() < size_t(in.width) * in.height)
         return out;

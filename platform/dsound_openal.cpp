@@ -1,0 +1,404 @@
+// DirectSound on OpenAL Soft: the default output device stands for the sound card, a static
+// buffer is an AL buffer played by its own source.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/dsound.h"
+#include "platform/dsound_internal.h"
+
+namespace {
+
+// DirectSound's limits for a secondary buffer.
+constexpr DWORD SMALLEST_BUFFER_BYTES = 4;
+constexpr DWORD LARGEST_BUFFER_BYTES = 0x0FFFFFFF;
+constexpr DWORD LOWEST_RATE = 100;
+constexpr DWORD HIGHEST_RATE = 200000;
+
+// A device name no OpenAL backend offers: opening it fails as with no sound card at all.
+constexpr const char* MISSING_DEVICE = "duel: no audio device";
+
+bool deviceOpenFails = false;
+bool deviceRequested = false;
+
+bool isPlayablePcm(const WAVEFORMATEX& format) {
+    if (format.wFormatTag != WAVE_FORMAT_PCM)
+        return false;
+    if (format.nChannels != 1 && format.nChannels != 2)
+        return false;
+    if (format.wBitsPerSample != 8 && format.wBitsPerSample != 16)
+        return false;
+    if (format.nSamplesPerSec < LOWEST_RATE || format.nSamplesPerSec > HIGHEST_RATE)
+        return false;
+    return format.nBlockAlign == format.nChannels * format.wBitsPerSample / 8 &&
+           format.nAvgBytesPerSec == format.nSamplesPerSec * format.nBlockAlign;
+}
+
+ALenum alFormatOf(const WAVEFORMATEX& format) {
+    if (format.nChannels == 1)
+        return format.wBitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+    return format.wBitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+}
+
+// The opened device with its one context, shared by the DirectSound object and its buffers,
+// so that buffers released after the DirectSound object still find their device.
+class AudioOutput {
+  public:
+    static std::shared_ptr<AudioOutput> open() {
+        deviceRequested = true;
+        ALCdevice* device = alcOpenDevice(deviceOpenFails ? MISSING_DEVICE : nullptr);
+        if (!device)
+            return nullptr;
+        ALCcontext* context = alcCreateContext(device, nullptr);
+        if (!context) {
+            alcCloseDevice(device);
+            return nullptr;
+        }
+        auto output = std::shared_ptr<AudioOutput>(new (std::nothrow) AudioOutput(device, context));
+        if (!output) {
+            alcDestroyContext(context);
+            alcCloseDevice(device);
+        }
+        return output;
+    }
+
+    ~AudioOutput() {
+        if (alcGetCurrentContext() == context)
+            alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+    }
+
+    // AL calls act on the current context; more than one device may be open.
+    void makeCurrent() {
+        if (alcGetCurrentContext() != context)
+            alcMakeContextCurrent(context);
+        alGetError();
+    }
+
+    // Resets the device to mix at rate; its sources and buffers are kept.
+    bool setMixingRate(DWORD rate) {
+        ALCint current = 0;
+        alcGetIntegerv(device, ALC_FREQUENCY, 1, &current);
+        if ((DWORD)current == rate)
+            return true;
+        auto reset = (LPALCRESETDEVICESOFT)alcGetProcAddress(device, "alcResetDeviceSOFT");
+        if (!reset)
+            return true; // the device keeps its rate; OpenAL resamples every source
+        const ALCint attributes[] = {ALC_FREQUENCY, (ALCint)rate, 0};
+        return reset(device, attributes) == ALC_TRUE;
+    }
+
+    DWORD cooperativeLevel = 0;
+
+  private:
+    AudioOutput(ALCdevice* device, ALCcontext* context) : device(device), context(context) {
+        makeCurrent();
+    }
+
+    ALCdevice* device;
+    ALCcontext* context;
+};
+
+template <class Interface> class RefCounted : public Interface {
+  public:
+    ULONG AddRef() override { return ++references; }
+    ULONG Release() override {
+        ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+  private:
+    ULONG references = 1;
+};
+
+// The primary buffer: only its format means something, the mixing rate of the output.
+class PrimaryBuffer final : public RefCounted<IDirectSoundBuffer> {
+  public:
+    explicit PrimaryBuffer(std::shared_ptr<AudioOutput> output) : output(std::move(output)) {}
+
+    HRESULT GetStatus(DWORD* status) override {
+        if (!status)
+            return DSERR_INVALIDPARAM;
+        *status = DSBSTATUS_PLAYING | DSBSTATUS_LOOPING; // the output mixes all the time
+        return DS_OK;
+    }
+    HRESULT SetFormat(const WAVEFORMATEX* format) override {
+        if (!format)
+            return DSERR_INVALIDPARAM;
+        if (output->cooperativeLevel != DSSCL_PRIORITY)
+            return DSERR_PRIOLEVELNEEDED;
+        if (!isPlayablePcm(*format))
+            return DSERR_BADFORMAT;
+        output->makeCurrent();
+        return output->setMixingRate(format->nSamplesPerSec) ? DS_OK : E_FAIL;
+    }
+    HRESULT SetCurrentPosition(DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Play(DWORD, DWORD, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Stop() override { return DSERR_INVALIDCALL; }
+    HRESULT Lock(DWORD, DWORD, LPVOID*, DWORD*, LPVOID*, DWORD*, DWORD) override {
+        return DSERR_INVALIDCALL;
+    }
+    HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override { return DSERR_INVALIDCALL; }
+
+  private:
+    std::shared_ptr<AudioOutput> output;
+};
+
+// A secondary buffer. Its bytes live here from the first Lock on and reach the AL buffer at
+// every Unlock. While stopped, the position to play from is kept here (a stopped AL source
+// forgets it when its buffer is replaced); while playing, the source has it.
+class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
+  public:
+    static HRESULT create(std::shared_ptr<AudioOutput> output, const WAVEFORMATEX& format,
+                          DWORD bytes, IDirectSoundBuffer** buffer) {
+        auto* made = new (std::nothrow) SecondaryBuffer(std::move(output), format, bytes);
+        if (!made)
+            return DSERR_OUTOFMEMORY;
+        if (!made->source || !made->alBuffer) {
+            made->Release();
+            return DSERR_OUTOFMEMORY;
+        }
+        *buffer = made;
+        return DS_OK;
+    }
+
+    DWORD playPosition() {
+        if (!isPlaying())
+            return startOffset;
+        ALint offset = 0;
+        alGetSourcei(source, AL_BYTE_OFFSET, &offset);
+        return (DWORD)offset;
+    }
+
+    HRESULT GetStatus(DWORD* status) override {
+        if (!status)
+            return DSERR_INVALIDPARAM;
+        *status = isPlaying() ? DSBSTATUS_PLAYING | (looping ? DSBSTATUS_LOOPING : 0) : 0;
+        return DS_OK;
+    }
+
+    HRESULT SetCurrentPosition(DWORD position) override {
+        if (position >= bytes)
+            return DSERR_INVALIDPARAM;
+        position -= position % format.nBlockAlign;
+        if (!isPlaying()) {
+            startOffset = position;
+            return DS_OK;
+        }
+        if (position < uploadedBytes)
+            alSourcei(source, AL_BYTE_OFFSET, (ALint)position);
+        else
+            alSourceStop(source); // past the last whole frame: the sound has ended
+        return alGetError() == AL_NO_ERROR ? DS_OK : E_FAIL;
+    }
+
+    HRESULT SetFormat(const WAVEFORMATEX*) override { return DSERR_INVALIDCALL; }
+
+    HRESULT Play(DWORD, DWORD, DWORD flags) override {
+        if (flags & ~DSBPLAY_LOOPING)
+            return DSERR_INVALIDPARAM;
+        looping = flags & DSBPLAY_LOOPING;
+        output->makeCurrent();
+        alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+        if (isPlaying())
+            return DS_OK;
+        DWORD from = startOffset;
+        startOffset = 0;
+        if (from >= uploadedBytes)
+            return DS_OK; // nothing to play from there: the sound is over at once
+        alSourcei(source, AL_BYTE_OFFSET, (ALint)from);
+        alSourcePlay(source);
+        return alGetError() == AL_NO_ERROR ? DS_OK : E_FAIL;
+    }
+
+    HRESULT Stop() override {
+        if (isPlaying()) {
+            startOffset = playPosition();
+            alSourceStop(source);
+        }
+        return DS_OK;
+    }
+
+    HRESULT Lock(DWORD offset, DWORD count, LPVOID* part1, DWORD* bytes1, LPVOID* part2,
+                 DWORD* bytes2, DWORD flags) override {
+        if (!part1 || !bytes1 || flags != 0 || offset >= bytes || count == 0 || count > bytes)
+            return DSERR_INVALIDPARAM;
+        DWORD first = count <= bytes - offset ? count : bytes - offset;
+        if (first < count && (!part2 || !bytes2))
+            return DSERR_INVALIDPARAM;
+        if (samples.empty()) {
+            try {
+                samples.resize(bytes, silence());
+            } catch (const std::bad_alloc&) {
+                return DSERR_OUTOFMEMORY;
+            }
+        }
+        *part1 = samples.data() + offset;
+        *bytes1 = first;
+        if (part2) {
+            *part2 = first < count ? samples.data() : nullptr;
+            if (bytes2)
+                *bytes2 = count - first;
+        }
+        return DS_OK;
+    }
+
+    HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) override {
+        BYTE* start = samples.data();
+        BYTE* first = static_cast<BYTE*>(part1);
+        if (samples.empty() || first < start || first >= start + bytes ||
+            bytes1 > (DWORD)(start + bytes - first))
+            return DSERR_INVALIDPARAM;
+        if (part2 ? part2 != start || bytes2 > bytes : bytes2 != 0)
+            return DSERR_INVALIDPARAM;
+        return upload() ? DS_OK : E_FAIL;
+    }
+
+  private:
+    SecondaryBuffer(std::shared_ptr<AudioOutput> output, const WAVEFORMATEX& format, DWORD bytes)
+        : output(std::move(output)), format(format), bytes(bytes) {
+        this->output->makeCurrent();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) {
+            source = 0;
+            return;
+        }
+        alGenBuffers(1, &alBuffer);
+        if (alGetError() != AL_NO_ERROR) {
+            alBuffer = 0;
+            return;
+        }
+        // Played as DirectSound plays it: at the listener, not placed or attenuated.
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    }
+
+    ~SecondaryBuffer() override {
+        output->makeCurrent();
+        if (source) {
+            alSourceStop(source);
+            alDeleteSources(1, &source);
+        }
+        if (alBuffer)
+            alDeleteBuffers(1, &alBuffer);
+    }
+
+    bool isPlaying() {
+        output->makeCurrent();
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state == AL_PLAYING;
+    }
+
+    BYTE silence() const { return format.wBitsPerSample == 8 ? 0x80 : 0x00; }
+
+    // The AL buffer takes whole frames only; a playing source goes on from where it was.
+    bool upload() {
+        bool wasPlaying = isPlaying();
+        DWORD resumeAt = wasPlaying ? playPosition() : 0;
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        uploadedBytes = 0;
+        DWORD whole = bytes - bytes % format.nBlockAlign;
+        alBufferData(alBuffer, alFormatOf(format), samples.data(), (ALsizei)whole,
+                     (ALsizei)format.nSamplesPerSec);
+        if (alGetError() != AL_NO_ERROR)
+            return false;
+        alSourcei(source, AL_BUFFER, (ALint)alBuffer);
+        uploadedBytes = whole;
+        if (wasPlaying && resumeAt < uploadedBytes) {
+            alSourcei(source, AL_BYTE_OFFSET, (ALint)resumeAt);
+            alSourcePlay(source);
+        }
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    std::shared_ptr<AudioOutput> output;
+    WAVEFORMATEX format;
+    DWORD bytes;
+    ALuint source = 0;
+    ALuint alBuffer = 0;
+    std::vector<BYTE> samples;
+    DWORD uploadedBytes = 0;
+    DWORD startOffset = 0;
+    bool looping = false;
+};
+
+class DirectSoundObject final : public RefCounted<IDirectSound> {
+  public:
+    explicit DirectSoundObject(std::shared_ptr<AudioOutput> output) : output(std::move(output)) {}
+
+    HRESULT SetCooperativeLevel(HWND window, DWORD level) override {
+        if (!window || (level != DSSCL_NORMAL && level != DSSCL_PRIORITY))
+            return DSERR_INVALIDPARAM;
+        output->cooperativeLevel = level;
+        return DS_OK;
+    }
+
+    HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer,
+                              IUnknown* outer) override {
+        if (!buffer)
+            return DSERR_INVALIDPARAM;
+        *buffer = nullptr;
+        if (!desc || outer || desc->dwSize != sizeof(DSBUFFERDESC) ||
+            (desc->dwFlags & ~(DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC)))
+            return DSERR_INVALIDPARAM;
+        if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) {
+            if (desc->dwBufferBytes != 0 || desc->lpwfxFormat)
+                return DSERR_INVALIDPARAM;
+            *buffer = new (std::nothrow) PrimaryBuffer(output);
+            return *buffer ? DS_OK : DSERR_OUTOFMEMORY;
+        }
+        if (!desc->lpwfxFormat)
+            return DSERR_INVALIDPARAM;
+        if (!isPlayablePcm(*desc->lpwfxFormat))
+            return DSERR_BADFORMAT;
+        if (desc->dwBufferBytes < SMALLEST_BUFFER_BYTES ||
+            desc->dwBufferBytes > LARGEST_BUFFER_BYTES)
+            return DSERR_INVALIDPARAM;
+        return SecondaryBuffer::create(output, *desc->lpwfxFormat, desc->dwBufferBytes, buffer);
+    }
+
+  private:
+    std::shared_ptr<AudioOutput> output;
+};
+
+} // namespace
+
+HRESULT WINAPI DirectSoundCreate(GUID* guid, IDirectSound** directSound, IUnknown* outer) {
+    if (!directSound)
+        return DSERR_INVALIDPARAM;
+    *directSound = nullptr;
+    if (outer)
+        return DSERR_INVALIDPARAM;
+    if (guid)
+        return DSERR_NODRIVER; // only the default device exists
+    std::shared_ptr<AudioOutput> output = AudioOutput::open();
+    if (!output)
+        return DSERR_NODRIVER;
+    *directSound = new (std::nothrow) DirectSoundObject(std::move(output));
+    return *directSound ? DS_OK : DSERR_OUTOFMEMORY;
+}
+
+void setAudioDeviceOpenFails(bool fail) {
+    deviceOpenFails = fail;
+}
+
+bool audioDeviceWasRequested() {
+    return deviceRequested;
+}
+
+bool soundBufferPosition(IDirectSoundBuffer* buffer, DWORD* position) {
+    auto* secondary = dynamic_cast<SecondaryBuffer*>(buffer);
+    if (!secondary || !position)
+        return false;
+    *position = secondary->playPosition();
+    return true;
+}
