@@ -107,6 +107,10 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT) {
         if (takeMessage(msg, true))
             return msg->message != WM_QUIT;
         reportBlockingPoll();
+        // What the test seam's hook injected or posted needs no waiting for.
+        pumpSdlEvents();
+        if (takeMessage(msg, true))
+            return msg->message != WM_QUIT;
         SDL_Event event;
         if (SDL_WaitEvent(&event))
             translateSdlEvent(event);

@@ -46,7 +46,8 @@ Uint32 sdlFlagsFor(DWORD style) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
-    if ((style & WS_POPUP) && !(style & WS_CAPTION))
+    // A thin border alone (WS_BORDER is half of WS_CAPTION) draws no title bar.
+    if ((style & WS_CAPTION) != WS_CAPTION)
         flags |= SDL_WINDOW_BORDERLESS;
     return flags;
 }
