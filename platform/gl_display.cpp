@@ -1,6 +1,5 @@
 #include "platform/gl_display.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/d3dx.h"
@@ -40,6 +39,15 @@ void coverDesktop(SDL_Window* window, int displayIndex) {
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The window system takes a moment to make the change; presents before then would be cut.
+    for (int wait = 0; wait < 50; ++wait) {
+        int width = 0, height = 0;
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &width, &height);
+        if (width == bounds.w && height == bounds.h)
+            break;
+        SDL_Delay(2);
+    }
 }
 
 } // namespace
@@ -111,6 +119,14 @@ HRESULT GlDisplay::start(const DisplayRequest& request) {
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | (depthBuffer_ ? GL_DEPTH_BUFFER_BIT : 0));
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    mapMouseTo(presentViewport(drawableWidth, drawableHeight), drawableWidth);
+    // One black picture on the window: OpenGL takes the window's new size from it on.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return DD_OK;
 }
 
