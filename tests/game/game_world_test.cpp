@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +244,10 @@ struct SoundStartCase {
     const char* box; // null: no box
     bool soundsLoaded;
 };
+
+void PrintTo(const SoundStartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SoundStart : public WorldTest, public testing::WithParamInterface<SoundStartCase> {};
 
