@@ -26,19 +26,6 @@ namespace {
 
 constexpr float STEP = 0.025f;
 
-void place(Tank& tank, float x, float z, float heading) {
-    tank.stop();
-    tank.endTurn();
-    tank.parent = nullptr;
-    tank.setPose(x, 0, z, 0, 0, heading);
-    tank.rebuildLocal();
-    tank.rebuildWorld();
-    // A standing tank's update leaves its parts alone unless they are marked for rebuilding.
-    for (int i = 0; i < tank.partCount(); ++i)
-        tank.part(i)->worldDirty = 1;
-    tank.update(0);
-}
-
 int count(const ObjectList& list) {
     int n = 0;
     for (ObjectListNode* node = list.head; node; node = node->next)
@@ -70,8 +57,8 @@ class MatchControls : public testing::Test {
         cooldown1 = cooldown2 = 0;
         fireHeld1 = fireHeld2 = 0;
         driveState1 = driveState2 = 0;
-        place(tank1, -10, 0, 180);
-        place(tank2, 10, 0, 0);
+        placeTank(tank1, -10, 0, 180);
+        placeTank(tank2, 10, 0, 0);
         gaugePanel.healthGauge1.setValue(100);
         gaugePanel.healthGauge2.setValue(100);
         playfield().projectiles.clear();
@@ -298,7 +285,7 @@ TEST_F(MatchControls, TheTwoTurnKeysTurnOppositeWays) {
     KeyTable['A'] = 1;
     int left = turnedBy(tank2, 8);
     MatchStage::releaseAllKeys();
-    place(tank2, 10, 0, 0);
+    placeTank(tank2, 10, 0, 0);
     KeyTable['D'] = 1;
     int right = turnedBy(tank2, 8);
     EXPECT_EQ(left, -right);
@@ -328,7 +315,7 @@ class OriginBurst : public MatchControls, public testing::WithParamInterface<Ori
 TEST_P(OriginBurst, OnlyWhenTankOneFiresOverlappingTankTwo) {
     const OriginBurstCase& c = GetParam();
     if (c.overlapping)
-        place(tank2, -10, 1, 90);
+        placeTank(tank2, -10, 1, 90);
     ASSERT_EQ(tank1.overlaps(&tank2), c.overlapping);
     cooldown1 = cooldown2 = 0.6f;
     if (c.tank1Fires)

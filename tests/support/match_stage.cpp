@@ -7,6 +7,7 @@
 #include "game/match_scene.h"
 #include "platform/testing_sound.h"
 #include "platform/testing_win32.h"
+#include "tank/tank.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ MatchStage::MatchStage() : window(reinterpret_cast<HWND>(uintptr_t{0x1000})) {
     device.textureFormats = {FAKE_A8R8G8B8, FAKE_R5G6B5};
 }
 
+MatchStage::~MatchStage() {
+    releaseScene(&device);
+}
+
 void MatchStage::step() {
     GameClock += 25;
     updateMatch(&device, GameClock * 0.001f);
@@ -44,6 +49,19 @@ void MatchStage::step() {
 void MatchStage::releaseAllKeys() {
     std::memset(KeyTable, 0, sizeof KeyTable);
     rightButtonDown = 0;
+}
+
+void placeTank(Tank& tank, float x, float z, float heading) {
+    tank.stop();
+    tank.endTurn();
+    tank.parent = nullptr;
+    tank.setPose(x, 0, z, 0, 0, heading);
+    tank.rebuildLocal();
+    tank.rebuildWorld();
+    // A standing tank's update leaves its parts alone unless they are marked for rebuilding.
+    for (int i = 0; i < tank.partCount(); ++i)
+        tank.part(i)->worldDirty = 1;
+    tank.update(0);
 }
 
 MatchStage& matchStage() {

@@ -15,6 +15,8 @@ constexpr int GROUND_PICTURE_WIDTH = 40;
 
 struct MatchStage {
     MatchStage();
+    // Gives back the device-bound resources, as a device stop does.
+    ~MatchStage();
 
     // One frame step's update: 25 ms more game time, then the match update.
     void step();
@@ -27,6 +29,10 @@ struct MatchStage {
     HWND window;
     bool soundRecorded = false;
 };
+
+class Tank;
+// Puts a standing tank at (x, 0, z) with the heading in degrees, its parts rebuilt there.
+void placeTank(Tank& tank, float x, float z, float heading);
 
 // The program's match: the first call writes the files and runs setupScene.
 MatchStage& matchStage();
