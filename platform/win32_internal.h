@@ -45,6 +45,8 @@ void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint1
 Uint16 currentMessageMods();
 void dropMessagesFor(HWND window);
 void clearMessageQueue();
+// Starts the SDL subsystems not yet started; false when one cannot start.
+bool startSdl(Uint32 subsystems);
 void ensureEventsStarted();
 // Test seam: told when the queue is found empty by PeekMessageA(PM_REMOVE) or, about to wait,
 // by GetMessageA.

@@ -35,7 +35,7 @@ HWND handleOfId(uintptr_t id) {
 bool videoStarted() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!startSdl(SDL_INIT_VIDEO))
         return false;
     // Keys are read as keys; no text input or input method is wanted.
     SDL_StopTextInput();
