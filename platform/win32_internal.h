@@ -11,7 +11,6 @@ struct WindowRecord {
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
     WNDPROC procedure = nullptr;
-    DWORD style = 0;
     HCURSOR classCursor = nullptr;
     // Back-buffer mapping of a full-screen display: mouse positions in back-buffer pixels.
     bool mapped = false;

@@ -188,7 +188,6 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     record->sdl = sdl;
     record->sdlId = SDL_GetWindowID(sdl);
     record->procedure = windowClass.lpfnWndProc;
-    record->style = style;
     record->classCursor = windowClass.hCursor;
     HWND window = handleOfId(windows().nextId++);
     windows().records.emplace(idOf(window), std::move(record));
