@@ -37,7 +37,9 @@ const WayToEnd WAYS_TO_END[] = {
     {"QuitRequested", [] { requestQuit(); }},
 };
 
-void PrintTo(const WayToEnd& way, std::ostream* out) { *out << way.name; }
+void PrintTo(const WayToEnd& way, std::ostream* out) {
+    *out << way.name;
+}
 
 class ShellEnd : public ShellRun, public ::testing::WithParamInterface<WayToEnd> {};
 
@@ -108,7 +110,9 @@ const HeldInput HELD_INPUTS[] = {
     {"ShiftCtrlAndRightButton", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL}, true},
 };
 
-void PrintTo(const HeldInput& held, std::ostream* out) { *out << held.name; }
+void PrintTo(const HeldInput& held, std::ostream* out) {
+    *out << held.name;
+}
 
 class LeftButtonRelease : public ShellRun, public ::testing::WithParamInterface<HeldInput> {};
 
