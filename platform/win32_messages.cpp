@@ -66,9 +66,12 @@ bool takeMessage(MSG* msg, bool remove) {
 
 } // namespace
 
+bool startSdl(Uint32 subsystems) {
+    return SDL_WasInit(subsystems) == subsystems || SDL_InitSubSystem(subsystems) == 0;
+}
+
 void ensureEventsStarted() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
+    startSdl(SDL_INIT_EVENTS);
 }
 
 void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint16 mods) {

@@ -35,7 +35,7 @@ HWND handleOfId(uintptr_t id) {
 bool videoStarted() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!startSdl(SDL_INIT_VIDEO))
         return false;
     // Keys are read as keys; no text input or input method is wanted.
     SDL_StopTextInput();
@@ -188,7 +188,6 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     record->sdl = sdl;
     record->sdlId = SDL_GetWindowID(sdl);
     record->procedure = windowClass.lpfnWndProc;
-    record->style = style;
     record->classCursor = windowClass.hCursor;
     HWND window = handleOfId(windows().nextId++);
     windows().records.emplace(idOf(window), std::move(record));

@@ -42,6 +42,10 @@ const KeyCase KEY_CASES[] = {
     {"KeyWithoutCode", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, 0},
 };
 
+void PrintTo(const KeyCase& key, std::ostream* out) {
+    *out << key.name;
+}
+
 class KeyTranslation : public ::testing::TestWithParam<KeyCase> {};
 
 } // namespace

@@ -2,6 +2,7 @@
 // start-up failure and the cursor.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ const WayToEnd WAYS_TO_END[] = {
     {"WindowDestroyed", [] { DestroyWindow(mainWindow); }},
     {"QuitRequested", [] { requestQuit(); }},
 };
+
+void PrintTo(const WayToEnd& way, std::ostream* out) {
+    *out << way.name;
+}
 
 class ShellEnd : public ShellRun, public ::testing::WithParamInterface<WayToEnd> {};
 
@@ -92,15 +97,36 @@ TEST_F(ShellRun, AutoRepeatKeepsTheKeyDownUntilItsRelease) {
     EXPECT_EQ(state, (std::vector<int>{1, 1, 1, 0}));
 }
 
-TEST_F(ShellRun, ReleasingTheLeftButtonLeavesTheKeyTableAlone) {
+struct HeldInput {
+    const char* name;
+    std::vector<SDL_Scancode> keys;
+    bool rightButton;
+};
+
+// The release's wParam holds MK_ flags: with Ctrl alone it equals VK_BACK, so a release taken
+// for a key-up would clear Backspace.
+const HeldInput HELD_INPUTS[] = {
+    {"CtrlAndBackspace", {SDL_SCANCODE_RCTRL, SDL_SCANCODE_BACKSPACE}, false},
+    {"ShiftCtrlAndRightButton", {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL}, true},
+};
+
+void PrintTo(const HeldInput& held, std::ostream* out) {
+    *out << held.name;
+}
+
+class LeftButtonRelease : public ShellRun, public ::testing::WithParamInterface<HeldInput> {};
+
+TEST_P(LeftButtonRelease, LeavesTheKeyTableAlone) {
+    const HeldInput& held = GetParam();
     std::array<BYTE, 256> beforeRelease = {};
     std::array<BYTE, 256> afterRelease = {};
     runIdle([&](unsigned idle) {
         switch (idle) {
         case 1:
-            pressKey(SDL_SCANCODE_LSHIFT);
-            pressKey(SDL_SCANCODE_RCTRL);
-            pressButton(mainWindow, SDL_BUTTON_RIGHT, 40, 40);
+            for (SDL_Scancode key : held.keys)
+                pressKey(key);
+            if (held.rightButton)
+                pressButton(mainWindow, SDL_BUTTON_RIGHT, 40, 40);
             pressButton(mainWindow, SDL_BUTTON_LEFT, 50, 50);
             break;
         case 2:
@@ -113,12 +139,14 @@ TEST_F(ShellRun, ReleasingTheLeftButtonLeavesTheKeyTableAlone) {
             break;
         }
     });
-    EXPECT_EQ(beforeRelease[VK_SHIFT], 1);
-    EXPECT_EQ(beforeRelease[VK_CONTROL], 1);
+    EXPECT_EQ(std::count(beforeRelease.begin(), beforeRelease.end(), 1), 2);
     EXPECT_EQ(afterRelease, beforeRelease);
-    EXPECT_EQ(rightButtonDown, 1);
+    EXPECT_EQ(rightButtonDown, held.rightButton ? 1 : 0);
     EXPECT_EQ(dragging, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, LeftButtonRelease, ::testing::ValuesIn(HELD_INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellRun, ALeftButtonDragTurnsTheCameraByAThirdOf0004PerPixel) {
     RecordingCamera camera;
