@@ -54,7 +54,7 @@ Bytes pattern(size_t count) {
 
 enum { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
-struct BmpSpec {
+struct BmpSeed {
     const char* name;
     uint32_t header; // 12, 40, 52, 56, 108 or 124
     int32_t width;
@@ -66,7 +66,7 @@ struct BmpSpec {
     Bytes pixels;                // empty: a pattern of the rows' size
 };
 
-Bytes bmp(const BmpSpec& s) {
+Bytes bmp(const BmpSeed& s) {
     uint32_t entry = s.header == 12 ? 3 : 4;
     uint32_t masksAfter = s.header == 40 ? uint32_t(s.masks.size() * 4) : 0;
     uint32_t pixelsAt = 14 + s.header + masksAfter + s.colors * entry;
@@ -97,7 +97,7 @@ Bytes bmp(const BmpSpec& s) {
     return w.append(pixels).bytes;
 }
 
-std::vector<BmpSpec> bmpSpecs() {
+std::vector<BmpSeed> bmpSeeds() {
     // Runs, a literal (padded), a move, ends of lines and of the picture.
     Bytes rle8 = {3, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 1, 0, 2, 5, 0, 0, 6, 2, 0, 1};
     Bytes rle4 = {3, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 2, 1, 0, 2, 0x67, 0, 0, 6, 0x89, 0, 1};
@@ -286,8 +286,8 @@ int main(int argc, char** argv) {
     };
 
     std::vector<std::pair<std::string, Bytes>> bmpFiles;
-    for (const BmpSpec& spec : bmpSpecs())
-        bmpFiles.emplace_back(spec.name, bmp(spec));
+    for (const BmpSeed& seed : bmpSeeds())
+        bmpFiles.emplace_back(seed.name, bmp(seed));
     // Two runs of DDS files, each loaded after its first file as the game loads them.
     std::vector<std::vector<DdsSeed>> ddsRuns = {ddsSeeds(), {}};
     std::vector<WaveSeed> waveFiles = waveSeeds();
