@@ -14,7 +14,7 @@ constexpr double PROJECTION_X = 3;
 constexpr double PROJECTION_Y = 4;
 
 // The part of a sound that is matched: its loudest stretch of this many samples.
-constexpr size_t MATCH_LENGTH = 2048;
+constexpr size_t MATCH_LENGTH = 8192;
 
 Region clip(const display_testing::Frame& frame, Region region) {
     return {std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, frame.width),

@@ -78,7 +78,8 @@ class Player {
             return;
         Capture& capture = played.captures[present];
         capture.backBuffer = display_testing::lastFrame();
-        capture.window = display_testing::lastWindowFrame();
+        if (script.windowFrames)
+            capture.window = display_testing::lastWindowFrame();
         if (gameWorld.camera)
             capture.view = gameWorld.camera->world;
         capture.gameClock = GameClock;

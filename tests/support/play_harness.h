@@ -54,6 +54,8 @@ struct Script {
     std::string name;
     std::vector<Input> inputs;
     std::vector<int> captures;
+    // Also keep the picture of the whole window (the back buffer scaled into it) of each capture.
+    bool windowFrames = false;
     // Escape is pressed in the last frame and released after it, so the program presents exactly
     // this many frames. 0: the inputs end the program themselves.
     int frames = 0;
@@ -70,7 +72,7 @@ struct Script {
 
 struct Capture {
     display_testing::Frame backBuffer;
-    display_testing::Frame window;
+    display_testing::Frame window; // when the script asks for it
     // The camera's view matrix and the game clock (milliseconds) when the frame was presented;
     // a repaint outside the frame steps shows the clock of the last step.
     D3DMATRIX view = {};
