@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "game/match_rules.h"
 #include "playfield/gauge.h"
 #include "playfield/smoke_puff.h"
 #include "tests/e2e/match_view.h"
@@ -119,22 +118,6 @@ TEST_F(Fire, AShotFlashesAtTheMuzzleSoundsAndTrailsSmoke) {
     EXPECT_GE(play::findSound(played->audio, "SOUNDS/ZASAH2.WAV").match, 0.75) << "hit";
 }
 
-// Where the top of tank 1's health bar should show for a health value: its moving end, through
-// the gauge's own placement in front of the camera.
-double gaugeTopFor(const D3DMATRIX& view, float health) {
-    const D3DMATRIX& w = gaugePanel.healthGauge1.world;
-    float x = health / 100 * 6 - 5.5f;
-    double top = 1e9;
-    for (float y : {-0.1f, 0.1f})
-        for (float z : {-0.2f, 0.2f}) {
-            D3DVECTOR world = {x * w._11 + y * w._21 + z * w._31 + w._41,
-                               x * w._12 + y * w._22 + z * w._32 + w._42,
-                               x * w._13 + y * w._23 + z * w._33 + w._43};
-            top = std::min(top, play::screenOf(view, world, 800, 600).y);
-        }
-    return top;
-}
-
 // The top of the bar sits where the gauge's geometry puts it for the health left, until the bar
 // is shorter than the fixed gauge in front of it, which then hides its end.
 TEST_F(Fire, EveryHitShortensTheGaugeByTwelve) {
@@ -145,7 +128,8 @@ TEST_F(Fire, EveryHitShortensTheGaugeByTwelve) {
         ASSERT_GT(present, 0) << "no frame with health " << health;
         Region bar = play::boundsOf(frame(present), RIGHT_GAUGE, healthGaugeColour);
         if (health >= 52)
-            EXPECT_NEAR(bar.top, gaugeTopFor(view(), health), 5) << "health " << health;
+            EXPECT_NEAR(bar.top, healthGaugeTop(gaugePanel.healthGauge1, view(), health), 5)
+                << "health " << health;
         EXPECT_GT(bar.top, previousTop) << "health " << health;
         previousTop = bar.top;
     }
