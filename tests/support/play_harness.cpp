@@ -80,8 +80,12 @@ class Player {
             return;
         Capture& capture = played.captures[present];
         capture.backBuffer = display_testing::lastFrame();
-        if (script.windowFrames)
+        if (script.windowFrames) {
             capture.window = display_testing::lastWindowFrame();
+            std::string path = outputDirectory() + "/" + script.name + "_" +
+                               std::to_string(present) + "_window.png";
+            display_testing::savePng(capture.window, path.c_str());
+        }
         if (gameWorld.camera)
             capture.view = gameWorld.camera->world;
         capture.gameClock = GameClock;

@@ -53,7 +53,8 @@ void hold(std::vector<Input>& inputs, SDL_Scancode key, int from, int to);
 enum class Audio { Record, Discard };
 
 struct Script {
-    // Names the files written: <name>_<frame>.png and <name>.wav in outputDirectory().
+    // Names the files written in outputDirectory(): <name>_<frame>.png (the back buffer),
+    // <name>_<frame>_window.png (the window, when kept) and <name>.wav.
     std::string name;
     std::vector<Input> inputs;
     std::vector<int> captures;
