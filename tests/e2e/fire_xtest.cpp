@@ -20,6 +20,9 @@ constexpr int TURN = 10, TURN_END = 136;
 // The fire key held: shells leave at frame 150 and every 0.6 seconds after; each reaches tank 1
 // some 9 frames later (the ninth at about frame 351).
 constexpr int FIRE = 150, FIRE_END = 360;
+// Tank 1, still whole, fires once into crate 3 just in front of it, which slides away while
+// tank 2's third shell is on its way: the picture of a match in progress.
+constexpr int CRATE_SHOT = 196, IN_PROGRESS = 201;
 // After the wreck has burnt out, tank 1's player holds the right mouse button.
 constexpr int DEAD_FIRE = 390, DEAD_FIRE_END = 425, END = 430;
 constexpr int WRECK_EXPECTED = 351;
@@ -36,7 +39,7 @@ class Fire : public testing::Test {
         play::Script script;
         script.name = "fire";
         script.frames = END;
-        script.captures = {FIRE - 1, FIRE, FIRE + 4, DEAD_FIRE + 5, DEAD_FIRE_END - 1};
+        script.captures = {FIRE - 1, FIRE, FIRE + 4, IN_PROGRESS, DEAD_FIRE + 5, DEAD_FIRE_END - 1};
         // Between the shots, after each hit; and the frames around the wreck.
         for (int shot = 0; shot < 8; ++shot)
             script.captures.push_back(FIRE + 15 + shot * 24);
@@ -48,6 +51,8 @@ class Fire : public testing::Test {
         // shot, so each is heard alone.
         script.inputs.push_back(play::waitRealTime(FIRE + 1, 1000));
         script.inputs.push_back(play::waitRealTime(FIRE + 14, 1000));
+        script.inputs.push_back(play::pressButton(CRATE_SHOT, SDL_BUTTON_RIGHT, 400, 300));
+        script.inputs.push_back(play::releaseButton(CRATE_SHOT + 2, SDL_BUTTON_RIGHT, 400, 300));
         script.inputs.push_back(play::pressButton(DEAD_FIRE, SDL_BUTTON_RIGHT, 400, 300));
         script.inputs.push_back(play::releaseButton(DEAD_FIRE_END, SDL_BUTTON_RIGHT, 400, 300));
         script.onFrame = [](int present) {
