@@ -81,8 +81,7 @@ TEST_F(Pause, FireHeldThroughThePauseFiresTheShellsAtOnce) {
     EXPECT_EQ(steps, (std::vector<float>{100, 88, 100 - 12.0f * (1 + shells)}));
     // The gauge shows it: its top where the health left puts it.
     Region bar = play::boundsOf(frame(END), RIGHT_GAUGE, healthGaugeColour);
-    EXPECT_NEAR(bar.top, healthGaugeTop(gaugePanel.healthGauge1, played->capture(END).view, 52),
-                5);
+    EXPECT_NEAR(bar.top, healthGaugeTop(gaugePanel.healthGauge1, played->capture(END).view, 52), 5);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ TEST(QuitOnClose, ClosingTheWindowEndsTheProgram) {
     play::Script script;
     script.name = "quit_on_close";
     script.frames = 0;
+    script.audio = play::Audio::Discard;
     script.inputs.push_back(play::changeWindow(CLOSE, testing_win32::WindowChange::Close));
     play::Played played = play::play(script);
 
