@@ -10,6 +10,7 @@
 #include "playfield/gauge.h"
 #include "playfield/ground_decal.h"
 #include "playfield/playfield.h"
+#include "playfield/smoke_puff.h"
 #include "scene/camera.h"
 #include "tank/ground_plane.h"
 #include "tank/tank.h"
@@ -144,6 +145,20 @@ void startMatch(HWND window) {
     fillPlayfield(camera->playfield);
 }
 
+// After a re-creation the gauges and the particles still alive would draw with the textures of
+// the device just released: hand them the new ones too (every particle uses slot 0).
+void refreshBorrowedTextures() {
+    gaugePanel.healthGauge1.texture = gameWorld.textures[11];
+    gaugePanel.healthGauge2.texture = gameWorld.textures[11];
+    gaugePanel.fixedGauge1.texture = gameWorld.textures[12];
+    gaugePanel.fixedGauge2.texture = gameWorld.textures[12];
+    if (!gameWorld.camera || !gameWorld.camera->playfield)
+        return;
+    for (ObjectListNode* node = gameWorld.camera->playfield->particles.head; node;
+         node = node->next)
+        static_cast<SmokePuff*>(node->object)->texture = gameWorld.textures[0];
+}
+
 } // namespace
 
 HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
@@ -181,6 +196,7 @@ HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
     crate2.texture = gameWorld.textures[3];
     crate3.texture = gameWorld.textures[3];
     ground.texture = groundTexture;
+    refreshBorrowedTextures();
 
     if (firstSetup == 0)
         return 0;
