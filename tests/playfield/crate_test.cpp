@@ -6,7 +6,7 @@
 #include "game/game_world.h"
 #include "playfield/crate.h"
 #include "playfield/playfield.h"
-#include "tests/support/test_world.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -32,6 +32,7 @@ class CrateSlide : public testing::Test {
   protected:
     CrateSlide() {
         playfield.gameWorld = &world;
+        fillWithRecordingSounds(world);
         playfield.disownSolids();
         playedSounds().clear();
     }

@@ -12,7 +12,7 @@
 #include "playfield/smoke_puff.h"
 #include "scene/object_list_testing.h"
 #include "scene/shell.h"
-#include "tests/support/test_world.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -53,6 +53,7 @@ class ShellFlight : public testing::Test {
   protected:
     ShellFlight() {
         playfield.gameWorld = &world;
+        fillWithRecordingSounds(world);
         world.textures[0] = reinterpret_cast<IDirectDrawSurface7*>(&smokeTexture);
         playfield.disownSolids();
         StepTime = FRAME;

@@ -1,0 +1,94 @@
+#include "app/statistics.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/display_device.h"
+#include "game/match_rules.h"
+#include "platform/gdi.h"
+#include "platform/win32.h"
+#include "playfield/smoke_puff.h"
+
+namespace {
+
+struct TextLine {
+    const char* text;
+    COLORREF colour;
+    int x;
+    int y;
+};
+
+void writeLine(HDC dc, const TextLine& line) {
+    SetTextColor(dc, line.colour);
+    TextOutA(dc, line.x, line.y, line.text, static_cast<int>(std::strlen(line.text)));
+}
+
+void writeNumberLine(HDC dc, const char* label, long value, const char* unit, COLORREF colour,
+                     int x, int y) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%ld%s", label, value, unit);
+    writeLine(dc, {text, colour, x, y});
+}
+
+// The dead player's notice: yellow, then red one pixel lower and to the right.
+void writeNotice(HDC dc, int x, int y) {
+    writeLine(dc, {"Mrtvej", RGB(240, 240, 0), x - 1, y - 1});
+    writeLine(dc, {"Mrtvej", RGB(240, 0, 0), x, y});
+}
+
+void writeHeadline(HDC dc) {
+    HFONT headline =
+        CreateFontA(-30, 25, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+    HGDIOBJ kept = SelectObject(dc, headline);
+    writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
+    if (alive2 == 0)
+        writeNotice(dc, 20, 500);
+    if (alive1 == 0)
+        writeNotice(dc, 580, 500);
+    SelectObject(dc, kept);
+    DeleteObject(headline);
+}
+
+HRESULT present() {
+    HRESULT result = displayContext()->UpdateFrame(0);
+    if (result != DDERR_SURFACELOST && result != DDERR_SURFACEBUSY)
+        return result;
+    HRESULT level = displayDirectDraw()->TestCooperativeLevel();
+    if (SUCCEEDED(level))
+        return restoreSurfaces();
+    if (level == DDERR_WRONGMODE)
+        return deviceStart(mainWindow);
+    return level;
+}
+
+} // namespace
+
+HRESULT drawStatistics() {
+    if (!displayRenderTarget() || displayReleased() == 1)
+        return E_FAIL;
+    HDC dc = nullptr;
+    if (SUCCEEDED(displayBackBuffer()->GetDC(&dc))) {
+        SetBkMode(dc, TRANSPARENT);
+        writeHeadline(dc);
+        writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
+                        105);
+        writeNumberLine(dc, "Sprajtek:", puffCount, "", RGB(0, 128, 0), 65, 120);
+
+        DDSCAPS2 caps = {DDSCAPS_TEXTURE, 0, 0, 0};
+        DWORD total = 0;
+        DWORD free = 0;
+        HRESULT memory = displayDirectDraw()->GetAvailableVidMem(&caps, &total, &free);
+        if (FAILED(memory)) {
+            displayBackBuffer()->ReleaseDC(dc);
+            return memory;
+        }
+        writeNumberLine(dc, "Pam\xec\x9d pro textury-celkem:", total / 1000, "KB", RGB(240, 240, 0),
+                        65, 135);
+        writeNumberLine(dc, "Pam\xec\x9d pro textury-voln\xe1:", free / 1000, "KB",
+                        RGB(128, 128, 0), 65, 150);
+        displayBackBuffer()->ReleaseDC(dc);
+    }
+    return present();
+}

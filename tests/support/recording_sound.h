@@ -1,0 +1,12 @@
+// Sound buffers that record each Play instead of sounding, for tests of what plays when.
+#pragma once
+
+#include <vector>
+
+class GameWorld;
+
+// The sound indices played since the last clear, in call order.
+std::vector<int>& playedSounds();
+
+// Fills the world's six sound slots with recording buffers (owned by the test support).
+void fillWithRecordingSounds(GameWorld& world);
