@@ -1,0 +1,50 @@
+// One frame step: 25 ms of game time, the frame count, the match update, the scene and the
+// statistics overlay, which presents the frame.
+#include "app/app_state.h"
+#include "app/display_device.h"
+#include "app/shell.h"
+#include "app/statistics.h"
+#include "game/match_rules.h"
+#include "game/match_scene.h"
+
+namespace {
+
+constexpr float STEP_MILLISECONDS = 25;
+
+int wholeSeconds() {
+    return static_cast<int>(timeGetTime() * 0.001);
+}
+
+void countFrame() {
+    frameCounter += 1;
+    if (lastSecond < wholeSeconds()) {
+        FramesPerSecond = frameCounter;
+        lastSecond = wholeSeconds();
+        frameCounter = 0;
+    }
+}
+
+// False when the step ends here: the display is lost or the match update failed.
+bool updateAndDraw() {
+    IDirect3DDevice7* device = displayDevice();
+    IDirectDraw7* directDraw = displayDirectDraw();
+    if (!device || !directDraw)
+        return true;
+    if (FAILED(directDraw->TestCooperativeLevel()))
+        return false;
+    if (FAILED(updateMatch(device, GameClock * 0.001f)))
+        return false;
+    drawScene(device);
+    return true;
+}
+
+} // namespace
+
+void frameStep() {
+    GameClock += STEP_MILLISECONDS;
+    countFrame();
+    if (!updateAndDraw())
+        return;
+    if (drawStatistics() == DDERR_SURFACELOST)
+        restoreSurfaces();
+}

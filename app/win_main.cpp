@@ -1,0 +1,93 @@
+// Start-up: the window class and window, the notification icon, the accelerators, the kit and
+// the display device; then the message loop and the way out.
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/display_device.h"
+#include "app/shell.h"
+#include "platform/d3dx.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+constexpr const char* CLASS_NAME = "Render Window";
+// Code page 1250.
+constexpr const char* WINDOW_TITLE = "Zorbin\xf9v D3D projekt";
+constexpr const char* NOTIFY_TIP = "Zorb\xedn\xf9v Korf\xedk";
+
+constexpr UINT NOTIFY_ICON_ID = 10;
+constexpr UINT NOTIFY_MESSAGE = WM_USER + 87;
+constexpr DWORD NOTIFY_DATA_SIZE = 88;
+
+struct WindowPlacement {
+    DWORD style;
+    int x, y, width, height;
+    int showCommand;
+};
+
+#if FULL_SCREEN
+constexpr WindowPlacement PLACEMENT = {WS_POPUPWINDOW, 0, 0, 800, 600, SW_SHOWNORMAL};
+#else
+constexpr WindowPlacement PLACEMENT = {WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 400, 320,
+                                       SW_SHOWMAXIMIZED};
+#endif
+
+void registerWindowClass(HINSTANCE instance) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(ICON_TANK));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = CLASS_NAME;
+    RegisterClassA(&windowClass);
+}
+
+HWND createWindow(HINSTANCE instance) {
+    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, WINDOW_TITLE, PLACEMENT.style,
+                                  PLACEMENT.x, PLACEMENT.y, PLACEMENT.width, PLACEMENT.height,
+                                  nullptr, nullptr, instance, nullptr);
+    if (!window)
+        return nullptr;
+    ShowWindow(window, PLACEMENT.showCommand);
+    UpdateWindow(window);
+    return window;
+}
+
+void addNotifyIcon(HINSTANCE instance, HWND window) {
+    NOTIFYICONDATAA data = {};
+    data.cbSize = NOTIFY_DATA_SIZE;
+    data.hWnd = window;
+    data.uID = NOTIFY_ICON_ID;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = NOTIFY_MESSAGE;
+    data.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(ICON_TANK));
+    std::strncpy(data.szTip, NOTIFY_TIP, sizeof data.szTip - 1);
+    Shell_NotifyIconA(NIM_ADD, &data);
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    registerWindowClass(instance);
+    HWND window = createWindow(instance);
+    // Without a window there is nothing to run in, nor a way to end.
+    if (!window)
+        return 0;
+    mainWindow = window;
+    addNotifyIcon(instance, window);
+    HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(ACCELERATORS_MAIN));
+    if (FAILED(D3DXInitialize()))
+        return 0;
+    if (FAILED(deviceStart(window)))
+        return 0;
+    MSG msg = {};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    appActive = 1;
+    deviceReady = 1;
+    int exitCode = runMessageLoop(window, accelerators, msg);
+    deviceStop();
+    D3DXUninitialize();
+    return exitCode;
+}

@@ -1,0 +1,138 @@
+// The message queue: posted messages, the quit request and pending repaints, fed by SDL's
+// event queue whenever a message is looked for.
+#include <algorithm>
+#include <deque>
+
+#include "platform/win32_internal.h"
+
+namespace {
+
+struct QueuedMessage {
+    MSG msg;
+    Uint16 mods;
+};
+
+struct MessageQueue {
+    std::deque<QueuedMessage> posted;
+    bool quitPosted = false;
+    int quitCode = 0;
+    Uint16 currentMods = 0;
+};
+
+MessageQueue& queue() {
+    static MessageQueue messages;
+    return messages;
+}
+
+void pumpSdlEvents() {
+    ensureEventsStarted();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translateSdlEvent(event);
+}
+
+HWND windowWaitingForPaint() {
+    for (HWND window : liveWindows())
+        if (findWindow(window)->paintPending)
+            return window;
+    return nullptr;
+}
+
+// Posted messages first, then the quit request, then repaints, as Windows orders them.
+bool takeMessage(MSG* msg, bool remove) {
+    MessageQueue& messages = queue();
+    if (!messages.posted.empty()) {
+        *msg = messages.posted.front().msg;
+        if (remove) {
+            messages.currentMods = messages.posted.front().mods;
+            messages.posted.pop_front();
+        }
+        return true;
+    }
+    if (messages.quitPosted) {
+        *msg = {nullptr, WM_QUIT, static_cast<WPARAM>(messages.quitCode), 0, timeGetTime(), {}};
+        if (remove)
+            messages.quitPosted = false;
+        return true;
+    }
+    if (HWND window = windowWaitingForPaint()) {
+        *msg = {window, WM_PAINT, 0, 0, timeGetTime(), {}};
+        if (remove)
+            findWindow(window)->paintPending = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ensureEventsStarted() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+}
+
+void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint16 mods) {
+    queue().posted.push_back({{window, message, wParam, lParam, timeGetTime(), {}}, mods});
+}
+
+Uint16 currentMessageMods() {
+    return queue().currentMods;
+}
+
+void dropMessagesFor(HWND window) {
+    std::erase_if(queue().posted,
+                  [window](const QueuedMessage& q) { return q.msg.hwnd == window; });
+}
+
+void clearMessageQueue() {
+    queue() = {};
+}
+
+BOOL WINAPI PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
+    if (!msg)
+        return FALSE;
+    pumpSdlEvents();
+    if (takeMessage(msg, remove & PM_REMOVE))
+        return TRUE;
+    if (remove & PM_REMOVE)
+        reportIdlePoll();
+    return FALSE;
+}
+
+BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT) {
+    if (!msg)
+        return -1;
+    for (;;) {
+        pumpSdlEvents();
+        if (takeMessage(msg, true))
+            return msg->message != WM_QUIT;
+        reportBlockingPoll();
+        SDL_Event event;
+        if (SDL_WaitEvent(&event))
+            translateSdlEvent(event);
+        else
+            SDL_Delay(10);
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP);
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (!msg || !msg->hwnd)
+        return 0;
+    return sendToWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    queue().quitPosted = true;
+    queue().quitCode = exitCode;
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && !findWindow(window))
+        return FALSE;
+    queueMessage(window, message, wParam, lParam, 0);
+    return TRUE;
+}
