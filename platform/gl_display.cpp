@@ -120,6 +120,9 @@ HRESULT GlDisplay::start(const DisplayRequest& request) {
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | (depthBuffer_ ? GL_DEPTH_BUFFER_BIT : 0));
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    mapMouseTo(presentViewport(drawableWidth, drawableHeight), drawableWidth);
     // One black picture on the window: OpenGL takes the window's new size from it on.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT);

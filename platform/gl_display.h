@@ -75,6 +75,8 @@ class GlDisplay {
     void dropBackBuffer();
     SDL_Window* window() const;
     SDL_Rect presentViewport(int drawableWidth, int drawableHeight) const;
+    // Full screen: tells the window how back-buffer pixels lie in it, when that changed.
+    void mapMouseTo(const SDL_Rect& viewport, int drawableWidth);
     void followClientArea();
     void capture(int drawableWidth, int drawableHeight);
     bool modeChanged() const;

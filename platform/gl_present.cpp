@@ -33,6 +33,20 @@ SDL_Rect GlDisplay::presentViewport(int drawableWidth, int drawableHeight) const
     return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
 }
 
+void GlDisplay::mapMouseTo(const SDL_Rect& viewport, int drawableWidth) {
+    if (!fullScreen_ || (viewport.x == viewport_.x && viewport.y == viewport_.y &&
+                         viewport.w == viewport_.w && viewport.h == viewport_.h))
+        return;
+    // The viewport is in drawable pixels, mouse positions in window coordinates.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window(), &windowWidth, &windowHeight);
+    double toWindow = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
+    setBackBufferMapping(hwnd_, width_, height_,
+                         {int(viewport.x * toWindow), int(viewport.y * toWindow),
+                          int(viewport.w * toWindow), int(viewport.h * toWindow)});
+    viewport_ = viewport;
+}
+
 void GlDisplay::capture(int drawableWidth, int drawableHeight) {
     DisplayTestSettings& settings = displayTestSettings();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -49,16 +63,7 @@ HRESULT GlDisplay::present() {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
     SDL_Rect viewport = presentViewport(drawableWidth, drawableHeight);
-    if (fullScreen_ && (viewport.x != viewport_.x || viewport.y != viewport_.y ||
-                        viewport.w != viewport_.w || viewport.h != viewport_.h)) {
-        int windowWidth = 0, windowHeight = 0;
-        SDL_GetWindowSize(sdl, &windowWidth, &windowHeight);
-        double toWindow = drawableWidth > 0 ? double(windowWidth) / drawableWidth : 1.0;
-        setBackBufferMapping(hwnd_, width_, height_,
-                             {int(viewport.x * toWindow), int(viewport.y * toWindow),
-                              int(viewport.w * toWindow), int(viewport.h * toWindow)});
-        viewport_ = viewport;
-    }
+    mapMouseTo(viewport, drawableWidth);
 
     state_.enable(GlCap::ScissorTest, false);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -59,9 +59,8 @@ class TextureFromFile : public DisplayFixture {
     }
 
     HRESULT load(const std::string& name, IDirectDrawSurface7** texture) {
-        return D3DXCreateTextureFromFile(device, &flags, &width, &height, &format, nullptr,
-                                         texture, &mipMaps, const_cast<LPSTR>(name.c_str()),
-                                         D3DX_FT_LINEAR);
+        return D3DXCreateTextureFromFile(device, &flags, &width, &height, &format, nullptr, texture,
+                                         &mipMaps, const_cast<LPSTR>(name.c_str()), D3DX_FT_LINEAR);
     }
 
     // One request record shared by every load, as the world's texture table has it.

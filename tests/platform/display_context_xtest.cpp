@@ -160,14 +160,12 @@ TEST_F(ContextTest, CreationFailsWhereItCannotBeMade) {
     EXPECT_LT(D3DXCreateContextEx(D3DX_DEFAULT, D3DX_CONTEXT_FULLSCREEN, window, nullptr, 8, 0,
                                   D3DX_DEFAULT, 0, 1, 640, 480, D3DX_DEFAULT, &made),
               0);
-    EXPECT_LT(D3DXCreateContextEx(D3DX_DEFAULT, 0, nullptr, nullptr, D3DX_DEFAULT, 0,
-                                  D3DX_DEFAULT, 0, 1, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                  &made),
+    EXPECT_LT(D3DXCreateContextEx(D3DX_DEFAULT, 0, nullptr, nullptr, D3DX_DEFAULT, 0, D3DX_DEFAULT,
+                                  0, 1, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, &made),
               0);
     D3DXUninitialize();
-    EXPECT_LT(D3DXCreateContextEx(D3DX_DEFAULT, 0, window, nullptr, D3DX_DEFAULT, 0,
-                                  D3DX_DEFAULT, 0, 1, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                  &made),
+    EXPECT_LT(D3DXCreateContextEx(D3DX_DEFAULT, 0, window, nullptr, D3DX_DEFAULT, 0, D3DX_DEFAULT,
+                                  0, 1, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, &made),
               0);
     EXPECT_EQ(made, nullptr);
 }
@@ -220,8 +218,8 @@ TEST_F(ContextTest, FreeTextureMemoryLeavesOutTheTexturesHeld) {
 HRESULT CALLBACK firstPlain16Bit(DDPIXELFORMAT* format, LPVOID into) {
     auto* seen = static_cast<std::vector<DDPIXELFORMAT>*>(into);
     seen->push_back(*format);
-    bool plain = !(format->dwFlags & (DDPF_LUMINANCE | DDPF_BUMPLUMINANCE | DDPF_BUMPDUDV |
-                                      DDPF_ALPHAPIXELS)) &&
+    bool plain = !(format->dwFlags &
+                   (DDPF_LUMINANCE | DDPF_BUMPLUMINANCE | DDPF_BUMPDUDV | DDPF_ALPHAPIXELS)) &&
                  format->dwFourCC == 0 && format->dwRGBBitCount == 16;
     return plain ? D3DENUMRET_CANCEL : D3DENUMRET_OK;
 }
@@ -279,14 +277,14 @@ TEST_P(TextureSizes, DeviceCapabilitiesDecideWhichSizesCanBeMade) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Caps, TextureSizes,
-    ::testing::Values(SizeCase{0, 100, 60, true}, SizeCase{0, 0, 60, false},
-                      SizeCase{0, 100000, 60, false}, SizeCase{0, 60, 100000, false},
-                      SizeCase{D3DPTEXTURECAPS_POW2, 100, 60, false},
-                      SizeCase{D3DPTEXTURECAPS_POW2, 128, 64, true},
-                      SizeCase{D3DPTEXTURECAPS_SQUAREONLY, 128, 64, false},
-                      SizeCase{D3DPTEXTURECAPS_SQUAREONLY, 100, 100, true}));
+INSTANTIATE_TEST_SUITE_P(Caps, TextureSizes,
+                         ::testing::Values(SizeCase{0, 100, 60, true}, SizeCase{0, 0, 60, false},
+                                           SizeCase{0, 100000, 60, false},
+                                           SizeCase{0, 60, 100000, false},
+                                           SizeCase{D3DPTEXTURECAPS_POW2, 100, 60, false},
+                                           SizeCase{D3DPTEXTURECAPS_POW2, 128, 64, true},
+                                           SizeCase{D3DPTEXTURECAPS_SQUAREONLY, 128, 64, false},
+                                           SizeCase{D3DPTEXTURECAPS_SQUAREONLY, 100, 100, true}));
 
 TEST_F(ContextTest, TextureIsBusyWhileLockedOrItsDcIsOut) {
     ASSERT_EQ(createContext(false), S_OK);

@@ -126,6 +126,44 @@ TEST_F(DrawingTest, LitTexturedMeshShowsItsClockwiseFacesOnly) {
     yellow->Release();
 }
 
+TEST_F(DrawingTest, LightsStayInWorldSpaceWhenTheViewTurns) {
+    D3DMATERIAL7 material{};
+    material.diffuse = material.ambient = {1, 1, 1, 1};
+    device->SetMaterial(&material);
+    D3DLIGHT7 light{};
+    light.dltType = D3DLIGHT_DIRECTIONAL;
+    light.dcvDiffuse = {1, 1, 1, 1};
+    light.dvDirection = {0, 0, 1};
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFF555555);
+    device->SetTexture(0, nullptr);
+    MeshVertex left[3] = {{-0.8f, 0.6f, 0, 0, 0, -1, 0, 0},
+                          {-0.2f, -0.6f, 0, 0, 0, -1, 0, 0},
+                          {-1.4f, -0.6f, 0, 0, 0, -1, 0, 0}};
+    MeshVertex right[3] = {{0.8f, 0.6f, 0, 0, 0, -1, 0, 0},
+                           {1.4f, -0.6f, 0, 0, 0, -1, 0, 0},
+                           {0.2f, -0.6f, 0, 0, 0, -1, 0, 0}};
+    WORD indices[3] = {0, 1, 2};
+    // Facing the camera and the light's oncoming rays.
+    D3DMATRIX world = translation(0, 0, 5);
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, MESH_FVF, left, 3, indices, 3, 0);
+    // The camera turned round to look along -z, the triangle moved in front of it: it faces
+    // the camera still, but now has its back to the light.
+    D3DMATRIX turn{};
+    turn._11 = turn._33 = -1;
+    turn._22 = turn._44 = 1;
+    D3DMATRIX turned = translation(0, 0, -5);
+    turned._11 = turned._33 = -1;
+    device->SetTransform(D3DTRANSFORMSTATE_VIEW, &turn);
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &turned);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, MESH_FVF, right, 3, indices, 3, 0);
+    const auto& frame = finish("world_space_light");
+    EXPECT_TRUE(colorNear(frame.pixel(83, 139), 0xFFFFFF, 2));
+    EXPECT_TRUE(colorNear(frame.pixel(237, 139), 0x555555, 2));
+}
+
 TEST_F(DrawingTest, DepthIsZOverWWithTheNearPlaneAtOne) {
     device->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
     device->SetTexture(0, nullptr);
@@ -289,6 +327,29 @@ TEST_F(DrawingTest, TextureFilledThroughGdiShowsItsPicture) {
     }
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+TEST_F(DrawingTest, TextLinesLandOnTheBackBufferWhereverDrawn) {
+    HDC dc = nullptr;
+    ASSERT_EQ(backBuffer->GetDC(&dc), DD_OK);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 240, 0));
+    // The same line twice: the second time it comes from the kept pictures.
+    EXPECT_TRUE(TextOutA(dc, 10, 150, "Text", 4));
+    EXPECT_TRUE(TextOutA(dc, 10, 200, "Text", 4));
+    EXPECT_EQ(backBuffer->ReleaseDC(dc), DD_OK);
+    const auto& frame = finish("text");
+    auto greenIn = [&](int top) {
+        int count = 0;
+        for (int y = top; y < top + 20; ++y)
+            for (int x = 10; x < 80; ++x)
+                count += frame.pixel(x, y) == 0x00F000;
+        return count;
+    };
+    EXPECT_GT(greenIn(150), 20);
+    EXPECT_EQ(greenIn(150), greenIn(200));
+    EXPECT_EQ(frame.pixel(9, 160), BACKGROUND);
+    EXPECT_EQ(frame.pixel(100, 100), BACKGROUND);
 }
 
 } // namespace

@@ -16,9 +16,14 @@ struct RateCase {
 
 TEST(FramePacer, RateComesFromTheRequestOrTheEnvironment) {
     const RateCase cases[] = {
-        {nullptr, D3DX_DEFAULT, 40}, {nullptr, 0, 40},      {nullptr, 60, 60},
-        {"0", D3DX_DEFAULT, 0},      {"0", 60, 0},          {"75", D3DX_DEFAULT, 75},
-        {"fast", 60, 60},            {"-5", D3DX_DEFAULT, 40},
+        {nullptr, D3DX_DEFAULT, 40},
+        {nullptr, 0, 40},
+        {nullptr, 60, 60},
+        {"0", D3DX_DEFAULT, 0},
+        {"0", 60, 0},
+        {"75", D3DX_DEFAULT, 75},
+        {"fast", 60, 60},
+        {"-5", D3DX_DEFAULT, 40},
     };
     for (const RateCase& c : cases) {
         if (c.environment)

@@ -8,9 +8,9 @@ namespace {
 struct Conversion {
     const char* name;
     DDPIXELFORMAT format;
-    uint32_t argb;      // written
-    uint32_t raw;       // as stored in the format
-    uint32_t readBack;  // read back as 0xAARRGGBB
+    uint32_t argb;     // written
+    uint32_t raw;      // as stored in the format
+    uint32_t readBack; // read back as 0xAARRGGBB
 };
 
 const Conversion CONVERSIONS[] = {
