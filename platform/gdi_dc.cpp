@@ -2,7 +2,6 @@
 // selected into DCs, blits between DCs and the text settings.
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "platform/font_face.h"
 #include "platform/gdi.h"

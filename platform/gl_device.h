@@ -55,7 +55,7 @@ class GlDevice : public ComObject<IDirect3DDevice7> {
 
     HRESULT draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
                  const WORD* indices, DWORD indexCount);
-    void applyRenderStates(const FvfLayout& layout);
+    void applyRenderStates();
     void applyLighting(const FvfLayout& layout);
     void applyLights();
     void applyTexture();

@@ -130,7 +130,7 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
     if (display_->surfacesLost() || !display_->makeCurrent())
         return DDERR_SURFACELOST;
 
-    applyRenderStates(layout);
+    applyRenderStates();
     applyLighting(layout);
     if (layout.transformed)
         display_->loadScreenMatrices();
@@ -145,7 +145,7 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
     return D3D_OK;
 }
 
-void GlDevice::applyRenderStates(const FvfLayout&) {
+void GlDevice::applyRenderStates() {
     GlStateCache& state = display_->state();
     const auto& rs = renderStates_;
     state.enable(GlCap::DepthTest,

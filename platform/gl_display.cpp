@@ -1,6 +1,5 @@
 #include "platform/gl_display.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/d3dx.h"

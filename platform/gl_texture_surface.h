@@ -36,7 +36,6 @@ class GlTextureSurface : public ComObject<IDirectDrawSurface7> {
 
     // Binds the texture for drawing with the display it belongs to, uploading changed pixels.
     bool bindForDraw(GlDisplay& display, const TextureSampling& sampling);
-    size_t byteSize() const { return pixels_.size(); }
 
   private:
     void upload();

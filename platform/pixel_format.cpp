@@ -60,11 +60,6 @@ bool isCompressed(const DDPIXELFORMAT& format) {
     return format.dwFlags & DDPF_FOURCC;
 }
 
-bool hasAlpha(const DDPIXELFORMAT& format) {
-    return isCompressed(format) ? format.dwFourCC != FOURCC_DXT1
-                                : (format.dwFlags & DDPF_ALPHAPIXELS) && format.dwRGBAlphaBitMask;
-}
-
 namespace {
 
 bool masksFit(const DDPIXELFORMAT& format) {

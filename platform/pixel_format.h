@@ -30,7 +30,6 @@ bool samePixelFormat(const DDPIXELFORMAT& a, const DDPIXELFORMAT& b);
 // Uncompressed RGB or luminance formats of 8 to 32 bits, and DXT1, DXT3, DXT5.
 bool isSupportedFormat(const DDPIXELFORMAT& format);
 bool isCompressed(const DDPIXELFORMAT& format);
-bool hasAlpha(const DDPIXELFORMAT& format);
 
 // Bytes of one row of pixels (of 4-pixel-high blocks for compressed formats).
 size_t rowBytes(const DDPIXELFORMAT& format, uint32_t width);
