@@ -31,7 +31,9 @@ class BareFrame {
     BareFrame& operator=(const BareFrame&) = delete;
 
     bool ready() const { return context_ != nullptr && framebuffer_ != 0; }
-    // Draws the whole frame into the back buffer and presents it on the window.
+    SDL_GLContext context() const { return context_; }
+    // Draws the whole frame into the back buffer and presents it on the window; the context
+    // must be current.
     void drawFrame();
     // The back buffer as RGB rows top-down (for looking at the reference).
     std::vector<uint8_t> readPixels() const;

@@ -2,7 +2,7 @@
 //   duel_bench [game] [benchmark flags]     update, whole-frame and bare-reference benchmarks
 //   duel_bench startup [benchmark flags]    start-up to the first frame, peak memory
 //   duel_bench callgrind                    update instruction counts (under callgrind)
-//   duel_bench capture <case 0-2> <frames> <prefix>
+//   duel_bench capture <case 0-3> <frames> <prefix>
 //   duel_bench compare <a.ppm> <b.ppm>
 //   duel_bench first-frame <report>         (the start-up benchmark's child)
 #include <benchmark/benchmark.h>
@@ -28,7 +28,7 @@ int runBenchmarks(const std::string& mode, int argc, char** argv) {
     size_t ran = 0;
     SessionOptions options;
     int code = runGame(options, [&] {
-        ran = benchmark::RunSpecifiedBenchmarks(chosen ? filter : "^(Update|Frame|Bare)");
+        ran = benchmark::RunSpecifiedBenchmarks(chosen ? filter : "^(Update|Frame)");
         printSummary();
     });
     benchmark::Shutdown();

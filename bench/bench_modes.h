@@ -9,8 +9,8 @@ int firstFrameRun(const char* reportPath);
 // dump of counts per case.
 int countInstructions();
 
-// Saves the frame after frames whole frames of a case as PNG and as PPM under prefix, and the
-// bare reference of the same frame beside it.
+// Saves the frame after frames whole frames of a case (0 to 3) as PNG and as PPM under prefix, and
+// the bare reference of the same frame beside it.
 int captureFrame(int caseIndex, int frames, const char* prefix);
 
 // Compares two PPM pictures: the number of differing pixels and the largest difference.

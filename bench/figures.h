@@ -14,6 +14,7 @@ struct FrameFigure {
     double medianSeconds = 0;
     double lowSeconds = 0;  // 10th percentile
     double highSeconds = 0; // 90th percentile
+    double cpuSeconds = 0;  // mean processor time of the drawing thread
     double particles = 0;
 };
 

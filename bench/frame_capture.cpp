@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "bench/bench_modes.h"
@@ -44,7 +45,7 @@ bool savePictures(const display_testing::Frame& frame, const std::string& path) 
 } // namespace
 
 int captureFrame(int caseIndex, int frames, const char* prefix) {
-    if (caseIndex < 0 || caseIndex > 2)
+    if (caseIndex < 0 || caseIndex >= int(std::size(FRAME_CASES)))
         return 2;
     bool saved = false;
     SessionOptions options;

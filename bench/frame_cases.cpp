@@ -17,10 +17,11 @@ constexpr int SETTLE_FRAMES = 20;
 
 } // namespace
 
-const FrameCase FRAME_CASES[3] = {
+const FrameCase FRAME_CASES[4] = {
     {"normal play", {0, 0, true}},
     {"particles 2000", {2000, 0, true}},
     {"particles 20000", {20000, 0, true}},
+    {"trail puffs 20000", {20000, 0, true, PuffKind::Trail}},
 };
 
 void settleFrames(const FrameCase& frameCase) {

@@ -13,8 +13,9 @@ struct FrameCase {
     MatchLoad load;
 };
 
-// Normal play (both players firing), then with 2,000 and 20,000 particles on top of it.
-extern const FrameCase FRAME_CASES[3];
+// Normal play (both players firing), then with 2,000 and 20,000 burst particles on top of
+// it, and with 20,000 trail-sized ones.
+extern const FrameCase FRAME_CASES[4];
 
 // Puts the case's load on the match and lets it run whole frames until it is steady.
 void settleFrames(const FrameCase& frameCase);

@@ -9,6 +9,7 @@
 #include "game/match_scene.h"
 #include "platform/win32.h"
 #include "playfield/playfield.h"
+#include "playfield/smoke_puff.h"
 #include "scene/camera.h"
 #include "scene/shell.h"
 
@@ -63,6 +64,22 @@ void addShell() {
     playfield()->projectiles.add(static_cast<SceneObject*>(shell), 1);
 }
 
+// A puff as a shell leaves it behind: orange, 0.6 across, 5 ms sub-steps, a random drift.
+void addTrailPuff() {
+    auto* puff = new (std::nothrow) SmokePuff;
+    if (!puff)
+        return;
+    puff->position = {places.next() * 80 - 40, 1 + places.next() * 2, places.next() * 50 - 25};
+    puff->behaviour = PUFF_STANDARD;
+    puff->texture = gameWorld.textures[0];
+    puff->colour = 0xFFFF7F00u;
+    puff->size = 0.6f;
+    puff->stepTime = 0.005f;
+    puff->drift = {places.next() * 2 - 1, places.next() * 2 - 1, places.next() * 2 - 1};
+    if (playfield()->particles.add(puff, 2) != 0)
+        delete puff;
+}
+
 } // namespace
 
 void holdFireControls(bool on) {
@@ -81,7 +98,13 @@ int liveShells() {
 void topUp(const MatchLoad& load) {
     for (int shells = liveShells(); shells < load.shells; ++shells)
         addShell();
-    for (int particles = liveParticles(); particles < load.particles; particles += 10)
+    int particles = liveParticles();
+    if (load.kind == PuffKind::Trail) {
+        for (; particles < load.particles; ++particles)
+            addTrailPuff();
+        return;
+    }
+    for (; particles < load.particles; particles += 10)
         playfield()->spawnExplosion(places.next() * 80 - 40, 1 + places.next() * 2,
                                     places.next() * 50 - 25);
 }
