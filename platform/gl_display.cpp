@@ -1,6 +1,7 @@
 #include "platform/gl_display.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/d3dx.h"
 #include "platform/display_test_settings.h"
@@ -163,6 +164,22 @@ bool GlDisplay::makeCurrent() {
     return true;
 }
 
+void GlDisplay::holdDraws(HeldDraws* holder) {
+    if (heldDraws_ != holder)
+        drawHeld();
+    heldDraws_ = holder;
+}
+
+void GlDisplay::drawHeld() {
+    if (HeldDraws* holder = std::exchange(heldDraws_, nullptr))
+        holder->drawHeld();
+}
+
+void GlDisplay::forgetHeldDraws(HeldDraws* holder) {
+    if (heldDraws_ == holder)
+        heldDraws_ = nullptr;
+}
+
 bool GlDisplay::makeBackBuffer(int width, int height) {
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -189,6 +206,7 @@ bool GlDisplay::makeBackBuffer(int width, int height) {
 }
 
 void GlDisplay::dropBackBuffer() {
+    drawHeld();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (framebuffer_)
         glDeleteFramebuffers(1, &framebuffer_);
