@@ -1,10 +1,11 @@
 // The benchmark program. Modes:
 //   duel_bench [game] [benchmark flags]     update, whole-frame and bare-reference benchmarks
-//   duel_bench startup [benchmark flags]    start-up to the first frame, peak memory
+//   duel_bench startup [benchmark flags]    start-up to the first frame, peak memory in play
 //   duel_bench callgrind                    update instruction counts (under callgrind)
 //   duel_bench capture <case 0-3> <frames> <prefix>
 //   duel_bench compare <a.ppm> <b.ppm>
 //   duel_bench first-frame <report>         (the start-up benchmark's child)
+//   duel_bench play <case 0-3> <frames>     (the memory benchmark's child)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,7 +25,8 @@ int runBenchmarks(const std::string& mode, int argc, char** argv) {
     std::string filter = benchmark::GetBenchmarkFilter();
     bool chosen = !filter.empty() && filter != "." && filter != "all";
     if (mode == "startup")
-        return benchmark::RunSpecifiedBenchmarks(chosen ? filter : "^Startup") > 0 ? 0 : 1;
+        return benchmark::RunSpecifiedBenchmarks(chosen ? filter : "^(Startup|PeakMemory)") > 0 ? 0
+                                                                                                : 1;
     size_t ran = 0;
     SessionOptions options;
     int code = runGame(options, [&] {
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 && argv[1][0] != '-' ? argv[1] : "game";
     if (mode == "first-frame" && argc == 3)
         return firstFrameRun(argv[2]);
+    if (mode == "play" && argc == 4)
+        return playRun(std::atoi(argv[2]), std::atoi(argv[3]));
     if (mode == "callgrind")
         return countInstructions();
     if (mode == "capture" && argc == 5)

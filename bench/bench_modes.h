@@ -2,8 +2,11 @@
 #pragma once
 
 // The child of the start-up benchmark: writes the monotonic time of its first presented frame
-// to reportPath, then plays on for a while (both players firing) and ends.
+// to reportPath and ends.
 int firstFrameRun(const char* reportPath);
+
+// The child of the memory benchmark: plays frames whole frames of a case (0 to 3) and ends.
+int playRun(int caseIndex, int frames);
 
 // Under valgrind --tool=callgrind: the update cases with only the update step collected, one
 // dump of counts per case.

@@ -21,6 +21,7 @@ int countInstructions() {
     SessionOptions options;
     options.warmupFrames = 5;
     return runGame(options, [] {
+        CALLGRIND_START_INSTRUMENTATION;
         for (int particles : {0, 2000, 20000})
             for (int shells : {0, 20}) {
                 MatchLoad load{particles, shells, false};
