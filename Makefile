@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test play clean
+.PHONY: deps configure build test play bench clean
 
 deps:
 	./scripts/install-deps
@@ -21,6 +21,10 @@ test: deps
 play: deps
 	$(MAKE) build
 	cd $(BUILD)/run && ./duel
+
+# Builds and runs every benchmark, printing the figures (see docs/performance.md).
+bench: build
+	./bench/run-bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
