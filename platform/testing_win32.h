@@ -3,8 +3,9 @@
 // message boxes recorded instead of shown, and the notification-area icons kept.
 //
 // A test runs the real entry and loop and acts from the poll hook: the hook is told each time
-// PeekMessageA(PM_REMOVE) finds nothing waiting (the loop runs a frame step next) and each time
-// GetMessageA is about to wait. What the hook injects is delivered at the next poll.
+// PeekMessageA(PM_REMOVE) finds nothing waiting (the active loop runs a frame step next) and
+// each time GetMessageA is about to wait. What the hook injects or posts is delivered at the
+// next poll; a GetMessageA about to wait looks again before it waits.
 #pragma once
 
 #include <SDL.h>

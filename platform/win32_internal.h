@@ -11,7 +11,6 @@ struct WindowRecord {
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
     WNDPROC procedure = nullptr;
-    DWORD style = 0;
     HCURSOR classCursor = nullptr;
     // Back-buffer mapping of a full-screen display: mouse positions in back-buffer pixels.
     bool mapped = false;
@@ -45,6 +44,8 @@ void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint1
 Uint16 currentMessageMods();
 void dropMessagesFor(HWND window);
 void clearMessageQueue();
+// Starts the SDL subsystems not yet started; false when one cannot start.
+bool startSdl(Uint32 subsystems);
 void ensureEventsStarted();
 // Test seam: told when the queue is found empty by PeekMessageA(PM_REMOVE) or, about to wait,
 // by GetMessageA.

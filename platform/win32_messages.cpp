@@ -66,9 +66,12 @@ bool takeMessage(MSG* msg, bool remove) {
 
 } // namespace
 
+bool startSdl(Uint32 subsystems) {
+    return SDL_WasInit(subsystems) == subsystems || SDL_InitSubSystem(subsystems) == 0;
+}
+
 void ensureEventsStarted() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS))
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
+    startSdl(SDL_INIT_EVENTS);
 }
 
 void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint16 mods) {
@@ -107,6 +110,10 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND, UINT, UINT) {
         if (takeMessage(msg, true))
             return msg->message != WM_QUIT;
         reportBlockingPoll();
+        // What the test seam's hook injected or posted needs no waiting for.
+        pumpSdlEvents();
+        if (takeMessage(msg, true))
+            return msg->message != WM_QUIT;
         SDL_Event event;
         if (SDL_WaitEvent(&event))
             translateSdlEvent(event);

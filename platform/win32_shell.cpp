@@ -33,7 +33,7 @@ auto findNotifyIcon(const NOTIFYICONDATAA& data) {
 }
 
 bool displayAvailable() {
-    return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return startSdl(SDL_INIT_VIDEO);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ HWND handleOfId(uintptr_t id) {
 bool videoStarted() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!startSdl(SDL_INIT_VIDEO))
         return false;
     // Keys are read as keys; no text input or input method is wanted.
     SDL_StopTextInput();
@@ -46,7 +46,8 @@ Uint32 sdlFlagsFor(DWORD style) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
-    if ((style & WS_POPUP) && !(style & WS_CAPTION))
+    // A thin border alone (WS_BORDER is half of WS_CAPTION) draws no title bar.
+    if ((style & WS_CAPTION) != WS_CAPTION)
         flags |= SDL_WINDOW_BORDERLESS;
     return flags;
 }
@@ -187,7 +188,6 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     record->sdl = sdl;
     record->sdlId = SDL_GetWindowID(sdl);
     record->procedure = windowClass.lpfnWndProc;
-    record->style = style;
     record->classCursor = windowClass.hCursor;
     HWND window = handleOfId(windows().nextId++);
     windows().records.emplace(idOf(window), std::move(record));
