@@ -8,7 +8,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench
 
 deps:
 	./scripts/install-deps
@@ -30,18 +30,22 @@ play: deps
 	$(MAKE) build
 	cd $(BUILD)/run && ./duel
 
+# Builds and runs every benchmark, printing the figures (see docs/performance.md).
+bench: build
+	./bench/run-bench $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUEL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUEL_SANITIZE=ON -DDUEL_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	./scripts/run-sanitized-tests $(ASAN_BUILD) $(JOBS)
 
 fuzz-build:
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DDUEL_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+		-DDUEL_FUZZ=ON -DBUILD_TESTING=OFF -DDUEL_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target duel_fuzzers
 
 # Every fuzz target for FUZZ_SECONDS, all at once; any finding fails.
