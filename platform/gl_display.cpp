@@ -5,6 +5,7 @@
 
 #include "platform/d3dx.h"
 #include "platform/display_test_settings.h"
+#include "platform/gl_extensions.h"
 #include "platform/pixel_format.h"
 #include "platform/video_memory.h"
 #include "platform/window_internal.h"
@@ -18,17 +19,6 @@ bool versionAtLeast(int major, int minor) {
     glGetIntegerv(GL_MAJOR_VERSION, &have[0]);
     glGetIntegerv(GL_MINOR_VERSION, &have[1]);
     return have[0] > major || (have[0] == major && have[1] >= minor);
-}
-
-bool hasExtension(const char* name) {
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-        if (extension && std::strcmp(extension, name) == 0)
-            return true;
-    }
-    return false;
 }
 
 bool coversDesktop(SDL_Window* window, const SDL_Rect& bounds) {

@@ -132,9 +132,10 @@ TEST_F(Fire, EveryHitShortensTheGaugeByTwelve) {
         int present = capturedAtHealth(health);
         ASSERT_GT(present, 0) << "no frame with health " << health;
         Region bar = play::boundsOf(frame(present), RIGHT_GAUGE, healthGaugeColour);
-        if (health >= 52)
+        if (health >= 52) {
             EXPECT_NEAR(bar.top, healthGaugeTop(gaugePanel.healthGauge1, view(), health), 5)
                 << "health " << health;
+        }
         EXPECT_GT(bar.top, previousTop) << "health " << health;
         previousTop = bar.top;
     }

@@ -339,9 +339,11 @@ TEST_P(PlaySound, RewindsOnlyASoundThatIsPlaying) {
     }
     world.playSound(SOUND_BRAKE);
     EXPECT_EQ(buffers[SOUND_BRAKE].calls, GetParam().calls);
-    for (int n = 0; n < WORLD_SOUND_SLOTS; ++n)
-        if (n != SOUND_BRAKE)
+    for (int n = 0; n < WORLD_SOUND_SLOTS; ++n) {
+        if (n != SOUND_BRAKE) {
             EXPECT_TRUE(buffers[n].calls.empty()) << n;
+        }
+    }
     for (IDirectSoundBuffer*& sound : world.sounds)
         sound = nullptr;
 }

@@ -193,8 +193,9 @@ TEST_P(Drive, AcceleratesAsTheKeysAskAndPullsTowardStandstill) {
         EXPECT_NEAR(tank2.speed, c.speeds[n], 1e-4) << "after step " << n + 1;
     }
     EXPECT_EQ(driveState2, c.finalDriveState);
-    if (c.finalDriveState == 0)
+    if (c.finalDriveState == 0) {
         EXPECT_EQ(tank2.tankState, TANK_STOPPED);
+    }
     EXPECT_EQ(playedSounds(), c.sounds);
 }
 
