@@ -2,67 +2,21 @@
 // test's own setting): its window, and the way out on Escape.
 #include <gmock/gmock.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
+
+#include "tests/support/program_run.h"
 
 namespace {
 
-constexpr const char* TITLE = "Zorbin\u016fv D3D projekt";
+using program_run::output;
 
-// Runs a shell command and returns what it printed, without the last line break.
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, read);
-        pclose(pipe);
-    }
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
+constexpr const char* TITLE = "Zorbin\u016fv D3D projekt";
 
 class DuelProgram : public ::testing::Test {
   protected:
-    void SetUp() override {
-        program = fork();
-        ASSERT_GE(program, 0);
-        if (program == 0) {
-            if (chdir(DUEL_RUN_DIR) == 0)
-                execl("./duel", "duel", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(program.started()); }
 
-    void TearDown() override {
-        if (program > 0) {
-            kill(program, SIGKILL);
-            waitpid(program, nullptr, 0);
-        }
-    }
-
-    // The exit status once the program has ended, or -1 if it is still running after a
-    // generous while (it is then left to TearDown).
-    int waitForExit() {
-        for (int attempt = 0; attempt < 400; ++attempt) {
-            int status = 0;
-            if (waitpid(program, &status, WNOHANG) == program) {
-                program = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-    pid_t program = -1;
+    program_run::DuelProcess program{false};
 };
 
 } // namespace
@@ -80,5 +34,5 @@ TEST_F(DuelProgram, OpensAFullScreenSizedWindowWithItsTitleAndIconAndQuitsOnEsca
     EXPECT_EQ(output("xprop -id " + window + " -f _NET_WM_ICON 32c ' $0 $1' _NET_WM_ICON"),
               "_NET_WM_ICON(CARDINAL) 32 32");
     output("xdotool windowfocus --sync " + window + " key Escape");
-    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(program.waitForExit(20), 0);
 }

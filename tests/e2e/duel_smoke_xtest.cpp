@@ -2,10 +2,6 @@
 // events: it starts and shows the match, tank 1 drives on the arrow key, and Escape ends it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -13,23 +9,12 @@
 
 #include "tests/e2e/match_view.h"
 #include "tests/support/play_harness.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
 using namespace match_view;
-
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, read);
-        pclose(pipe);
-    }
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
+using program_run::output;
 
 // The whole screen, saved as PNG and read back through a binary PPM.
 display_testing::Frame screenshot(const std::string& path) {
@@ -54,39 +39,10 @@ display_testing::Frame screenshot(const std::string& path) {
 
 class DuelSmoke : public testing::Test {
   protected:
-    void SetUp() override {
-        program = fork();
-        ASSERT_GE(program, 0);
-        if (program == 0) {
-            // The program as it is run; its complaints about the missing sound card aside.
-            std::freopen("/dev/null", "w", stderr);
-            if (chdir(DUEL_RUN_DIR) == 0)
-                execl("./duel", "duel", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
+    // The program as it is run; its complaints about the missing sound card aside.
+    void SetUp() override { ASSERT_TRUE(program.started()); }
 
-    void TearDown() override {
-        if (program > 0) {
-            kill(program, SIGKILL);
-            waitpid(program, nullptr, 0);
-        }
-    }
-
-    // The exit code once the program has ended, or -1 if it still runs after ten seconds.
-    int waitForExit() {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            int status = 0;
-            if (waitpid(program, &status, WNOHANG) == program) {
-                program = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-    pid_t program = -1;
+    program_run::DuelProcess program{true};
 };
 
 // The tanks' band of the 800 by 600 picture, scaled to the screen.
@@ -123,7 +79,7 @@ TEST_F(DuelSmoke, ShowsTheMatchDrivesOnTheArrowKeyAndEndsOnEscape) {
     EXPECT_GT(movedX, tank1X + 5) << "tank 1 did not drive";
 
     output("xdotool key --window " + window + " Escape");
-    EXPECT_EQ(waitForExit(), 0);
+    EXPECT_EQ(program.waitForExit(10), 0);
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+// The real duel program as a child process started in the run directory, and shell commands
+// whose output a test reads (xdotool, xprop).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace program_run {
+
+// Runs a shell command and returns what it printed, without the last line breaks.
+std::string output(const std::string& command);
+
+class DuelProcess {
+  public:
+    // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
+    explicit DuelProcess(bool quietErrors);
+    ~DuelProcess();
+    DuelProcess(const DuelProcess&) = delete;
+    DuelProcess& operator=(const DuelProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // The exit code once the program has ended (128 + signal when killed), or -1 if it still
+    // runs after the given time; it is then killed when this object goes.
+    int waitForExit(int seconds);
+
+  private:
+    pid_t pid_ = -1;
+};
+
+} // namespace program_run
