@@ -94,12 +94,13 @@ struct D3DTLVERTEX {
 #define D3DFVF_TEXCOUNT_MASK 0xF00u
 #define D3DFVF_TEXCOUNT_SHIFT 8
 #define D3DFVF_TEX1 0x100u
-#define D3DFVF_LVERTEX (D3DFVF_XYZ | D3DFVF_RESERVED1 | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1)
+#define D3DFVF_LVERTEX                                                                             \
+    (D3DFVF_XYZ | D3DFVF_RESERVED1 | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1)
 #define D3DFVF_TLVERTEX (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1)
 
 #define D3DRGBA(r, g, b, a)                                                                        \
-    ((((DWORD)((a) * 255)) << 24) | (((DWORD)((r) * 255)) << 16) | (((DWORD)((g) * 255)) << 8) |   \
-     (DWORD)((b) * 255))
+    ((((DWORD)((a)*255)) << 24) | (((DWORD)((r)*255)) << 16) | (((DWORD)((g)*255)) << 8) |         \
+     (DWORD)((b)*255))
 #define RGBA_MAKE(r, g, b, a)                                                                      \
     ((D3DCOLOR)((((DWORD)(a)) << 24) | (((DWORD)(r)) << 16) | (((DWORD)(g)) << 8) | (DWORD)(b)))
 

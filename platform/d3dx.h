@@ -63,15 +63,13 @@ struct IDirectDrawPalette;
 // record: D3DX_DEFAULT sizes come from the file, and what was used is written back.
 HRESULT WINAPI D3DXCreateTextureFromFile(IDirect3DDevice7* device, DWORD* flags, DWORD* width,
                                          DWORD* height, D3DX_SURFACEFORMAT* format,
-                                         IDirectDrawPalette* palette,
-                                         IDirectDrawSurface7** texture, DWORD* mipMaps,
-                                         LPSTR fileName, D3DX_FILTERTYPE filter);
+                                         IDirectDrawPalette* palette, IDirectDrawSurface7** texture,
+                                         DWORD* mipMaps, LPSTR fileName, D3DX_FILTERTYPE filter);
 
 // Draws the texture as a screen-space quad of its size times scale, centred on point.
 HRESULT WINAPI D3DXDrawSpriteSimple(IDirectDrawSurface7* texture, IDirect3DDevice7* device,
-                                    const D3DXVECTOR3* point, float alpha, float scale,
-                                    float angle, const D3DXVECTOR2* offset,
-                                    const RECT* sourceRect);
+                                    const D3DXVECTOR3* point, float alpha, float scale, float angle,
+                                    const D3DXVECTOR2* offset, const RECT* sourceRect);
 
 // A singular input leaves out untouched.
 D3DXMATRIX* WINAPI D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m);

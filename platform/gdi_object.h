@@ -46,5 +46,9 @@ struct GdiDeviceContext {
     HGDIOBJ bitmap = nullptr;
 };
 
-inline GdiDeviceContext* contextOf(HDC dc) { return reinterpret_cast<GdiDeviceContext*>(dc); }
-inline HDC handleOf(GdiDeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
+inline GdiDeviceContext* contextOf(HDC dc) {
+    return reinterpret_cast<GdiDeviceContext*>(dc);
+}
+inline HDC handleOf(GdiDeviceContext* dc) {
+    return reinterpret_cast<HDC>(dc);
+}

@@ -63,8 +63,8 @@ TEST(BmpRunLengthSize, StreamsThatAccountForTheirRowsStillDecode) {
         int32_t width, height;
         Bytes stream;
     } cases[] = {
-        {1024, 1024, {0, 1}},                 // small pictures may end at once
-        {8192, 8192, endOfEveryLine(8192)},   // a line end for every row of the largest
+        {1024, 1024, {0, 1}},               // small pictures may end at once
+        {8192, 8192, endOfEveryLine(8192)}, // a line end for every row of the largest
         {4096, 300, endOfEveryLine(300)},
     };
     for (const Case& c : cases) {
