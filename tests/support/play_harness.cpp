@@ -115,10 +115,11 @@ void checkScript(const Script& script) {
     }
 }
 
+// Discarded audio is written to the same file, which is removed after the play: the writer's
+// configuration goes next to its output, so no system folder can take it.
 void prepareAudio(const Script& script) {
-    std::string path = script.audio == Audio::Record ? audioPath(script.name) : "/dev/null";
-    if (script.audio == Audio::Record)
-        std::filesystem::remove(path);
+    std::string path = audioPath(script.name);
+    std::filesystem::remove(path);
     if (!testing_sound::recordOutputTo(path))
         throw std::runtime_error("the audio output was opened before the play");
 }
@@ -221,6 +222,8 @@ Played play(const Script& script) {
     display_testing::captureFrames(false);
     if (script.audio == Audio::Record)
         played.audio = testing_sound::readRecordedOutput(audioPath(script.name));
+    else
+        std::filesystem::remove(audioPath(script.name));
     return played;
 }
 
