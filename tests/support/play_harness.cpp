@@ -202,8 +202,10 @@ Played play(const Script& script) {
     outputDirectory();
     prepareAudio(script);
     setenv("DUEL_REFRESH_HZ", "0", 1);
-    if (chdir(DUEL_RUN_DIR) != 0)
-        throw std::runtime_error("no run directory " DUEL_RUN_DIR);
+    const std::string runDirectory =
+        script.runDirectory.empty() ? DUEL_RUN_DIR : script.runDirectory;
+    if (chdir(runDirectory.c_str()) != 0)
+        throw std::runtime_error("no run directory " + runDirectory);
 
     Played played;
     Player player(script, played);
