@@ -10,6 +10,7 @@
 #include "playfield/gauge.h"
 #include "playfield/ground_decal.h"
 #include "playfield/playfield.h"
+#include "playfield/smoke_puff.h"
 #include "scene/camera.h"
 #include "tank/ground_plane.h"
 #include "tank/tank.h"
@@ -144,6 +145,21 @@ void startMatch(HWND window) {
     fillPlayfield(camera->playfield);
 }
 
+// The gauges take their textures once, when the match starts, and every particle takes the
+// smoke texture when it is made: after a device re-creation they would still hold the old
+// device's textures, which are released. They take the new ones.
+void refreshStartTextures() {
+    gaugePanel.healthGauge1.texture = gameWorld.textures[11];
+    gaugePanel.healthGauge2.texture = gameWorld.textures[11];
+    gaugePanel.fixedGauge1.texture = gameWorld.textures[12];
+    gaugePanel.fixedGauge2.texture = gameWorld.textures[12];
+    Playfield* playfield = gameWorld.camera ? gameWorld.camera->playfield : nullptr;
+    if (!playfield)
+        return;
+    for (ObjectListNode* node = playfield->particles.head; node; node = node->next)
+        static_cast<SmokePuff*>(node->object)->texture = gameWorld.textures[0];
+}
+
 } // namespace
 
 HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
@@ -182,8 +198,10 @@ HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
     crate3.texture = gameWorld.textures[3];
     ground.texture = groundTexture;
 
-    if (firstSetup == 0)
+    if (firstSetup == 0) {
+        refreshStartTextures();
         return 0;
+    }
     startMatch(window);
     return 0;
 }
