@@ -3,7 +3,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test play clean
+# The sanitizer build, and the fuzz build (clang, libFuzzer) with its run time per target.
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench
 
 deps:
 	./scripts/install-deps
@@ -14,13 +19,39 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The fuzzers and the sanitizer build run first, so that ctest's summary comes last.
 test: deps
 	$(MAKE) build
+	$(MAKE) fuzz FUZZ_SECONDS=30
+	$(MAKE) asan-test
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 play: deps
 	$(MAKE) build
 	cd $(BUILD)/run && ./duel
 
+# Builds and runs every benchmark, printing the figures (see docs/performance.md).
+bench: build
+	./bench/run-bench $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
+
+# Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+asan-test:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUEL_SANITIZE=ON -DDUEL_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	./scripts/run-sanitized-tests $(ASAN_BUILD) $(JOBS)
+
+fuzz-build:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DDUEL_FUZZ=ON -DBUILD_TESTING=OFF -DDUEL_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target duel_fuzzers
+
+# Every fuzz target for FUZZ_SECONDS, all at once; any finding fails.
+fuzz: fuzz-build
+	./fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Grows the corpora in fuzz/corpus/ from the seeds and the game's files, then minimises them.
+fuzz-corpus: build fuzz-build
+	./fuzz/update-corpus $(FUZZ_BUILD) $(FUZZ_SECONDS) $(BUILD)/run

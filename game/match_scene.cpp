@@ -145,18 +145,17 @@ void startMatch(HWND window) {
     fillPlayfield(camera->playfield);
 }
 
-// The gauges take their textures once, when the match starts, and every particle takes the
-// smoke texture when it is made: after a device re-creation they would still hold the old
-// device's textures, which are released. They take the new ones.
-void refreshStartTextures() {
+// After a re-creation the gauges and the particles still alive would draw with the textures of
+// the device just released: hand them the new ones too (every particle uses slot 0).
+void refreshBorrowedTextures() {
     gaugePanel.healthGauge1.texture = gameWorld.textures[11];
     gaugePanel.healthGauge2.texture = gameWorld.textures[11];
     gaugePanel.fixedGauge1.texture = gameWorld.textures[12];
     gaugePanel.fixedGauge2.texture = gameWorld.textures[12];
-    Playfield* playfield = gameWorld.camera ? gameWorld.camera->playfield : nullptr;
-    if (!playfield)
+    if (!gameWorld.camera || !gameWorld.camera->playfield)
         return;
-    for (ObjectListNode* node = playfield->particles.head; node; node = node->next)
+    for (ObjectListNode* node = gameWorld.camera->playfield->particles.head; node;
+         node = node->next)
         static_cast<SmokePuff*>(node->object)->texture = gameWorld.textures[0];
 }
 
@@ -197,11 +196,10 @@ HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
     crate2.texture = gameWorld.textures[3];
     crate3.texture = gameWorld.textures[3];
     ground.texture = groundTexture;
+    refreshBorrowedTextures();
 
-    if (firstSetup == 0) {
-        refreshStartTextures();
+    if (firstSetup == 0)
         return 0;
-    }
     startMatch(window);
     return 0;
 }

@@ -229,6 +229,14 @@ bool walkRle(const uint8_t* p, size_t n, uint32_t width, uint32_t height, bool f
 }
 
 bool decodeRle(const BmpLayout& layout, DecodedImage& out) {
+    // A run-length stream may leave pixels unset, but a short stream must not make a picture
+    // far larger than it says anything about: a line end per row of the widest picture is
+    // 4096 pixels a byte, and pictures up to 1 Mi pixels may end at once.
+    constexpr uint64_t FREE_PIXELS = 1u << 20;
+    constexpr uint64_t PIXELS_PER_STREAM_BYTE = MAX_IMAGE_SIDE / 2;
+    if (uint64_t(layout.width) * layout.height >
+        std::max(FREE_PIXELS, PIXELS_PER_STREAM_BYTE * layout.pixelBytes))
+        return false;
     bool fourBits = layout.compression == BI_RLE4;
     auto ignore = [](uint32_t, uint32_t, uint32_t) {};
     if (!walkRle(layout.pixels, layout.pixelBytes, layout.width, layout.height, fourBits, ignore))

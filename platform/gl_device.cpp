@@ -50,6 +50,8 @@ GlDevice::GlDevice(std::shared_ptr<GlDisplay> display, IDirectDrawSurface7* rend
 }
 
 GlDevice::~GlDevice() {
+    display_->drawHeld();
+    display_->forgetHeldDraws(this);
     for (IDirectDrawSurface7*& texture : textures_)
         releaseAndClear(texture);
     renderTarget_->Release();
@@ -95,6 +97,7 @@ HRESULT GlDevice::BeginScene() {
 HRESULT GlDevice::EndScene() {
     if (!inScene_)
         return D3DERR_SCENE_NOT_IN_SCENE;
+    display_->drawHeld();
     inScene_ = false;
     return D3D_OK;
 }
@@ -113,6 +116,7 @@ HRESULT GlDevice::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color
         return DDERR_INVALIDPARAMS;
     if (display_->surfacesLost() || !display_->makeCurrent())
         return DDERR_SURFACELOST;
+    display_->drawHeld();
     GLbitfield buffers = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor(float((color >> 16) & 0xFF) / 255, float((color >> 8) & 0xFF) / 255,
@@ -152,6 +156,14 @@ HRESULT GlDevice::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
     if (!matrix)
         return DDERR_INVALIDPARAMS;
+    // Held draws were made with the matrices they had: a change draws them first.
+    const D3DMATRIX* current = type == D3DTRANSFORMSTATE_WORLD        ? &world_
+                               : type == D3DTRANSFORMSTATE_VIEW       ? &view_
+                               : type == D3DTRANSFORMSTATE_PROJECTION ? &projection_
+                                                                      : nullptr;
+    if (current && std::memcmp(current, matrix, sizeof *matrix) == 0)
+        return D3D_OK;
+    display_->drawHeld();
     switch (type) {
     case D3DTRANSFORMSTATE_WORLD:
         world_ = *matrix;
@@ -190,6 +202,7 @@ HRESULT GlDevice::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix) {
 HRESULT GlDevice::SetMaterial(D3DMATERIAL7* material) {
     if (!material)
         return DDERR_INVALIDPARAMS;
+    display_->drawHeld();
     material_ = *material;
     materialChanged_ = true;
     return D3D_OK;
@@ -199,6 +212,7 @@ HRESULT GlDevice::SetLight(DWORD index, D3DLIGHT7* light) {
     if (index >= DEVICE_LIGHTS || !light || light->dltType < D3DLIGHT_POINT ||
         light->dltType > D3DLIGHT_DIRECTIONAL)
         return DDERR_INVALIDPARAMS;
+    display_->drawHeld();
     lights_[index].light = *light;
     lights_[index].set = true;
     lightsChanged_ = true;
@@ -208,6 +222,7 @@ HRESULT GlDevice::SetLight(DWORD index, D3DLIGHT7* light) {
 HRESULT GlDevice::LightEnable(DWORD index, BOOL enable) {
     if (index >= DEVICE_LIGHTS)
         return DDERR_INVALIDPARAMS;
+    display_->drawHeld();
     Light& light = lights_[index];
     if (!light.set) {
         light.light = defaultLight();

@@ -9,11 +9,12 @@
 #include "platform/d3d.h"
 #include "platform/fvf_layout.h"
 #include "platform/gl_display.h"
+#include "platform/gl_draw_batch.h"
 
 constexpr DWORD DEVICE_LIGHTS = 8;
 constexpr DWORD DEVICE_STAGES = 8;
 
-class GlDevice : public ComObject<IDirect3DDevice7> {
+class GlDevice : public ComObject<IDirect3DDevice7>, private HeldDraws {
   public:
     GlDevice(std::shared_ptr<GlDisplay> display, IDirectDrawSurface7* renderTarget);
     ~GlDevice() override;
@@ -55,6 +56,8 @@ class GlDevice : public ComObject<IDirect3DDevice7> {
 
     HRESULT draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
                  const WORD* indices, DWORD indexCount);
+    DrawKey drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf) const;
+    void drawHeld() override;
     void applyRenderStates();
     void applyLighting(const FvfLayout& layout);
     void applyLights();
@@ -84,4 +87,6 @@ class GlDevice : public ComObject<IDirect3DDevice7> {
 
     // Pre-transformed positions as OpenGL takes them, reused between draws.
     std::vector<float> screenPositions_;
+    // Small draws that share all their state, drawn as one when something else comes.
+    GlDrawBatch held_;
 };

@@ -4,6 +4,8 @@
 #include "platform/gl_texture_surface.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -127,9 +129,19 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
     if (indices && std::any_of(indices, indices + indexCount,
                                [&](WORD index) { return index >= vertexCount; }))
         return DDERR_INVALIDPARAMS;
-    if (display_->surfacesLost() || !display_->makeCurrent())
+    if (display_->surfacesLost())
         return DDERR_SURFACELOST;
 
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    bool holdable = GlDrawBatch::holds(type, vertexCount, indexCount);
+    DrawKey key = drawKey(type, indices != nullptr, fvf);
+    if (holdable && !held_.empty() && held_.key() == key) {
+        held_.add(bytes, vertexCount, indices, indexCount);
+        return D3D_OK;
+    }
+    display_->drawHeld();
+    if (!display_->makeCurrent())
+        return DDERR_SURFACELOST;
     applyRenderStates();
     applyLighting(layout);
     if (layout.transformed)
@@ -137,12 +149,54 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
     else
         loadSceneMatrices();
     applyTexture();
-    setVertexArrays(layout, static_cast<const uint8_t*>(vertices), vertexCount);
+    if (holdable) {
+        // The state is set; the vertices wait for the draws that share it.
+        held_.start(key, layout);
+        held_.add(bytes, vertexCount, indices, indexCount);
+        display_->holdDraws(this);
+        return D3D_OK;
+    }
+    setVertexArrays(layout, bytes, vertexCount);
     if (indices)
         glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
     else
         glDrawArrays(mode, 0, GLsizei(vertexCount));
     return D3D_OK;
+}
+
+DrawKey GlDevice::drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf) const {
+    static constexpr D3DRENDERSTATETYPE RENDER_STATES[] = {
+        D3DRENDERSTATE_ZENABLE,          D3DRENDERSTATE_ZWRITEENABLE, D3DRENDERSTATE_ZFUNC,
+        D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND,     D3DRENDERSTATE_DESTBLEND,
+        D3DRENDERSTATE_ALPHATESTENABLE,  D3DRENDERSTATE_ALPHAFUNC,    D3DRENDERSTATE_ALPHAREF,
+        D3DRENDERSTATE_CULLMODE,         D3DRENDERSTATE_SHADEMODE,    D3DRENDERSTATE_FILLMODE,
+        D3DRENDERSTATE_DITHERENABLE,     D3DRENDERSTATE_LIGHTING,     D3DRENDERSTATE_SPECULARENABLE,
+        D3DRENDERSTATE_AMBIENT};
+    static constexpr D3DTEXTURESTAGESTATETYPE STAGE_STATES[] = {
+        D3DTSS_MINFILTER, D3DTSS_MAGFILTER, D3DTSS_ADDRESSU, D3DTSS_ADDRESSV,  D3DTSS_COLOROP,
+        D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP,  D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+    static_assert(std::size(RENDER_STATES) == std::tuple_size_v<decltype(DrawKey::renderStates)>);
+    static_assert(std::size(STAGE_STATES) == std::tuple_size_v<decltype(DrawKey::stageStates)>);
+    DrawKey key;
+    key.type = type;
+    key.indexed = indexed;
+    key.fvf = fvf;
+    key.texture = textures_[0];
+    for (size_t i = 0; i < std::size(RENDER_STATES); ++i)
+        key.renderStates[i] = renderStates_[RENDER_STATES[i]];
+    for (size_t i = 0; i < std::size(STAGE_STATES); ++i)
+        key.stageStates[i] = stageStates_[0][STAGE_STATES[i]];
+    return key;
+}
+
+void GlDevice::drawHeld() {
+    if (held_.empty())
+        return;
+    if (display_->makeCurrent()) {
+        setVertexArrays(held_.layout(), held_.vertices(), held_.vertexCount());
+        held_.draw();
+    }
+    held_.clear();
 }
 
 void GlDevice::applyRenderStates() {

@@ -1,9 +1,11 @@
 #include "platform/gl_display.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/d3dx.h"
 #include "platform/display_test_settings.h"
+#include "platform/gl_extensions.h"
 #include "platform/held_objects.h"
 #include "platform/pixel_format.h"
 #include "platform/video_memory.h"
@@ -20,15 +22,11 @@ bool versionAtLeast(int major, int minor) {
     return have[0] > major || (have[0] == major && have[1] >= minor);
 }
 
-bool hasExtension(const char* name) {
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-        if (extension && std::strcmp(extension, name) == 0)
-            return true;
-    }
-    return false;
+bool coversDesktop(SDL_Window* window, const SDL_Rect& bounds) {
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    return x == bounds.x && y == bounds.y && width == bounds.w && height == bounds.h;
 }
 
 // Full screen without a mode switch: a borderless window covering the desktop.
@@ -37,6 +35,10 @@ void coverDesktop(SDL_Window* window, int displayIndex) {
     if (SDL_GetDisplayBounds(displayIndex, &bounds) != 0)
         return;
     SDL_SetWindowBordered(window, SDL_FALSE);
+    // A window that covers the desktop already (a desktop of the back buffer's size) is left as
+    // it is: SDL waits a tenth of a second for a full-screen request to change the window.
+    if (coversDesktop(window, bounds))
+        return;
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -173,6 +175,22 @@ bool GlDisplay::makeCurrent() {
     return true;
 }
 
+void GlDisplay::holdDraws(HeldDraws* holder) {
+    if (heldDraws_ != holder)
+        drawHeld();
+    heldDraws_ = holder;
+}
+
+void GlDisplay::drawHeld() {
+    if (HeldDraws* holder = std::exchange(heldDraws_, nullptr))
+        holder->drawHeld();
+}
+
+void GlDisplay::forgetHeldDraws(HeldDraws* holder) {
+    if (heldDraws_ == holder)
+        heldDraws_ = nullptr;
+}
+
 bool GlDisplay::makeBackBuffer(int width, int height) {
     glGenFramebuffers(1, &framebuffer_);
     ++heldObjectCounts().glFramebuffers;
@@ -202,6 +220,7 @@ bool GlDisplay::makeBackBuffer(int width, int height) {
 }
 
 void GlDisplay::dropBackBuffer() {
+    drawHeld();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     display_testing::HeldObjects& held = heldObjectCounts();
     if (framebuffer_) {

@@ -13,6 +13,7 @@
 #include "platform/ddraw.h"
 #include "platform/frame_pacer.h"
 #include "platform/gdi_object.h"
+#include "platform/gl_draw_batch.h"
 #include "platform/gl_state_cache.h"
 #include "platform/win32.h"
 
@@ -39,6 +40,11 @@ class GlDisplay {
     // window is gone.
     bool makeCurrent();
     GlStateCache& state() { return state_; }
+    // Draws held back by a device: drawn before anything else touches the back buffer or the
+    // OpenGL state (and before another holder's).
+    void holdDraws(HeldDraws* holder);
+    void drawHeld();
+    void forgetHeldDraws(HeldDraws* holder);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -95,6 +101,7 @@ class GlDisplay {
     GLuint colorTexture_ = 0;
     GLuint depthRenderbuffer_ = 0;
     GlStateCache state_;
+    HeldDraws* heldDraws_ = nullptr;
     FramePacer pacer_;
 
     bool surfacesLost_ = false;

@@ -57,6 +57,7 @@ void GlDisplay::capture(int drawableWidth, int drawableHeight) {
 }
 
 HRESULT GlDisplay::present() {
+    drawHeld();
     if (FAILED(displayStatus()) || surfacesLost_ || !makeCurrent())
         return DDERR_SURFACELOST;
     SDL_Window* sdl = window();
@@ -104,6 +105,7 @@ void GlDisplay::followClientArea() {
 }
 
 std::vector<uint32_t> GlDisplay::readBackBuffer() {
+    drawHeld();
     std::vector<uint32_t> pixels(size_t(width_) * height_);
     if (!makeCurrent())
         return pixels;
@@ -116,6 +118,7 @@ std::vector<uint32_t> GlDisplay::readBackBuffer() {
 }
 
 void GlDisplay::writeBackBuffer(const std::vector<uint32_t>& pixels) {
+    drawHeld();
     if (pixels.size() != size_t(width_) * height_ || !makeCurrent())
         return;
     std::vector<uint32_t> rows(pixels.size());

@@ -42,6 +42,8 @@ GlTextureSurface::GlTextureSurface(std::shared_ptr<GlDisplay> display, IDirectDr
 }
 
 GlTextureSurface::~GlTextureSurface() {
+    // Held draws may be textured with it.
+    display_->drawHeld();
     display_->addTextureBytes(-int64_t(pixels_.size()));
     --heldObjectCounts().textureSurfaces;
     // A texture that cannot be deleted here went with its context.
@@ -75,6 +77,7 @@ HRESULT GlTextureSurface::GetDC(HDC* dc) {
         return DDERR_CANTCREATEDC;
     if (locked_ || dc_)
         return DDERR_SURFACEBUSY;
+    display_->drawHeld();
     dc_ = std::make_unique<TextureDc>();
     dc_->bitmap.width = int(width_);
     dc_->bitmap.height = int(height_);
@@ -135,6 +138,9 @@ HRESULT GlTextureSurface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, HA
         offset = rowCount(format_, uint32_t(rect->top)) * pitch() +
                  rowBytes(format_, uint32_t(rect->left));
     }
+    // Held draws are textured with the pixels as they are now.
+    if (!(flags & DDLOCK_READONLY))
+        display_->drawHeld();
     describe(*desc);
     desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = pixels_.data() + offset;

@@ -1,5 +1,6 @@
 #include "platform/pixel_format.h"
 
+#include <array>
 #include <bit>
 
 DDPIXELFORMAT rgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha) {
@@ -70,10 +71,16 @@ bool masksFit(const DDPIXELFORMAT& format) {
 }
 
 DWORD readPixel(const uint8_t* at, DWORD bytes) {
-    DWORD value = 0;
-    for (DWORD i = 0; i < bytes; ++i)
-        value |= DWORD(at[i]) << (8 * i);
-    return value;
+    switch (bytes) {
+    case 4:
+        return DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16 | DWORD(at[3]) << 24;
+    case 3:
+        return DWORD(at[0]) | DWORD(at[1]) << 8 | DWORD(at[2]) << 16;
+    case 2:
+        return DWORD(at[0]) | DWORD(at[1]) << 8;
+    default:
+        return at[0];
+    }
 }
 
 void writePixel(uint8_t* at, DWORD bytes, DWORD value) {
@@ -81,27 +88,54 @@ void writePixel(uint8_t* at, DWORD bytes, DWORD value) {
         at[i] = uint8_t(value >> (8 * i));
 }
 
-// One component of a pixel widened to 8 bits (255 when the format has none).
-uint32_t widen(DWORD pixel, DWORD mask, uint32_t absent) {
-    if (!mask)
-        return absent;
-    int shift = std::countr_zero(mask);
-    int bits = std::popcount(mask);
-    uint64_t value = (pixel & mask) >> shift;
-    if (bits >= 8)
-        return uint32_t(value >> (bits - 8));
-    uint64_t top = (1u << bits) - 1;
-    return uint32_t((value * 255 + top / 2) / top);
+// Components of fewer than 8 bits widened to 8, rounded: one table for each width.
+const uint8_t* widenTable(int bits) {
+    static const auto tables = [] {
+        std::array<std::array<uint8_t, 128>, 8> all{};
+        for (uint32_t width = 1; width < 8; ++width) {
+            uint32_t top = (1u << width) - 1;
+            for (uint32_t value = 0; value <= top; ++value)
+                all[width][value] = uint8_t((value * 255 + top / 2) / top);
+        }
+        return all;
+    }();
+    return tables[size_t(bits)].data();
 }
 
-DWORD narrow(uint32_t component, DWORD mask) {
-    if (!mask)
-        return 0;
-    int shift = std::countr_zero(mask);
-    int bits = std::popcount(mask);
-    uint64_t value = bits >= 8 ? uint64_t(component) << (bits - 8) : component >> (8 - bits);
-    return DWORD(value << shift) & mask;
-}
+// One component of a format: where it lies and how it widens to and narrows from 8 bits.
+struct Channel {
+    Channel(DWORD channelMask, uint32_t absentValue)
+        : mask(channelMask), shift(channelMask ? std::countr_zero(channelMask) : 0),
+          bits(std::popcount(channelMask)), absent(absentValue),
+          table(bits < 8 && (channelMask >> shift) == (1u << bits) - 1 ? widenTable(bits)
+                                                                       : nullptr) {}
+
+    // The component widened to 8 bits (absent when the format has none).
+    uint32_t widen(DWORD pixel) const {
+        if (!mask)
+            return absent;
+        uint64_t value = (pixel & mask) >> shift;
+        if (bits >= 8)
+            return uint32_t(value >> (bits - 8));
+        if (table)
+            return table[value];
+        uint64_t top = (1u << bits) - 1;
+        return uint32_t((value * 255 + top / 2) / top);
+    }
+
+    DWORD narrow(uint32_t component) const {
+        if (!mask)
+            return 0;
+        uint64_t value = bits >= 8 ? uint64_t(component) << (bits - 8) : component >> (8 - bits);
+        return DWORD(value << shift) & mask;
+    }
+
+    DWORD mask;
+    int shift;
+    int bits;
+    uint32_t absent;
+    const uint8_t* table; // for a contiguous mask of fewer than 8 bits
+};
 
 bool isLuminance(const DDPIXELFORMAT& format) {
     return format.dwFlags & DDPF_LUMINANCE;
@@ -136,37 +170,62 @@ size_t rowCount(const DDPIXELFORMAT& format, uint32_t height) {
     return isCompressed(format) ? (height + 3) / 4 : height;
 }
 
+namespace {
+
+// 32-bit pixels laid out as 0xAARRGGBB already (alpha or not): copied as they are.
+bool isArgbLayout(const DDPIXELFORMAT& format) {
+    return !isLuminance(format) && format.dwRGBBitCount == 32 && format.dwRBitMask == 0xFF0000 &&
+           format.dwGBitMask == 0xFF00 && format.dwBBitMask == 0xFF;
+}
+
+DWORD alphaMaskOf(const DDPIXELFORMAT& format) {
+    return (format.dwFlags & DDPF_ALPHAPIXELS) ? format.dwRGBAlphaBitMask : 0;
+}
+
+} // namespace
+
 void rowToArgb(const DDPIXELFORMAT& format, const uint8_t* in, uint32_t* out, uint32_t count) {
     DWORD bytes = format.dwRGBBitCount / 8;
-    DWORD alphaMask = (format.dwFlags & DDPF_ALPHAPIXELS) ? format.dwRGBAlphaBitMask : 0;
+    DWORD alphaMask = alphaMaskOf(format);
+    if (isArgbLayout(format) && (alphaMask == 0 || alphaMask == 0xFF000000u)) {
+        uint32_t opaque = alphaMask ? 0 : 0xFF000000u;
+        for (uint32_t i = 0; i < count; ++i, in += 4)
+            out[i] = readPixel(in, 4) | opaque;
+        return;
+    }
+    Channel a(alphaMask, 255), r(format.dwRBitMask, 0), g(format.dwGBitMask, 0),
+        b(format.dwBBitMask, 0);
+    bool luminance = isLuminance(format);
     for (uint32_t i = 0; i < count; ++i, in += bytes) {
         DWORD pixel = readPixel(in, bytes);
-        uint32_t a = widen(pixel, alphaMask, 255);
-        uint32_t r, g, b;
-        if (isLuminance(format)) {
-            r = g = b = widen(pixel, format.dwRBitMask, 0);
-        } else {
-            r = widen(pixel, format.dwRBitMask, 0);
-            g = widen(pixel, format.dwGBitMask, 0);
-            b = widen(pixel, format.dwBBitMask, 0);
-        }
-        out[i] = a << 24 | r << 16 | g << 8 | b;
+        uint32_t red = r.widen(pixel);
+        uint32_t green = luminance ? red : g.widen(pixel);
+        uint32_t blue = luminance ? red : b.widen(pixel);
+        out[i] = a.widen(pixel) << 24 | red << 16 | green << 8 | blue;
     }
 }
 
 void rowFromArgb(const DDPIXELFORMAT& format, const uint32_t* in, uint8_t* out, uint32_t count) {
     DWORD bytes = format.dwRGBBitCount / 8;
-    DWORD alphaMask = (format.dwFlags & DDPF_ALPHAPIXELS) ? format.dwRGBAlphaBitMask : 0;
+    DWORD alphaMask = alphaMaskOf(format);
+    if (isArgbLayout(format) && (alphaMask == 0 || alphaMask == 0xFF000000u)) {
+        uint32_t kept = alphaMask ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        for (uint32_t i = 0; i < count; ++i, out += 4)
+            writePixel(out, 4, in[i] & kept);
+        return;
+    }
+    Channel a(alphaMask, 255), r(format.dwRBitMask, 0), g(format.dwGBitMask, 0),
+        b(format.dwBBitMask, 0);
+    bool luminance = isLuminance(format);
     for (uint32_t i = 0; i < count; ++i, out += bytes) {
         uint32_t argb = in[i];
-        uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-        DWORD pixel = narrow(a, alphaMask);
-        if (isLuminance(format)) {
-            pixel |= narrow((r * 77 + g * 150 + b * 29) >> 8, format.dwRBitMask);
-        } else {
-            pixel |= narrow(r, format.dwRBitMask) | narrow(g, format.dwGBitMask) |
-                     narrow(b, format.dwBBitMask);
-        }
+        uint32_t alpha = argb >> 24, red = (argb >> 16) & 0xFF, green = (argb >> 8) & 0xFF,
+                 blue = argb & 0xFF;
+        DWORD pixel = a.narrow(alpha);
+        if (luminance)
+            pixel |= r.narrow((red * 77 + green * 150 + blue * 29) >> 8);
+        else
+            pixel |= r.narrow(red) | g.narrow(green) | b.narrow(blue);
         writePixel(out, bytes, pixel);
     }
 }

@@ -71,6 +71,7 @@ void GlDisplay::drawImage(int x, int y, const GdiBitmap& image) {
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() < size_t(image.width) * image.height || !makeCurrent())
         return;
+    drawHeld();
     GLuint texture = imageTexture(image);
     state_.bindTexture(texture);
     loadScreenMatrices();

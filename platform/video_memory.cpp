@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gl_api.h"
+#include "platform/gl_extensions.h"
 
 #include <GL/glx.h>
 #include <GL/glxext.h>
@@ -14,17 +15,6 @@ namespace {
 constexpr uint64_t USUAL_VIDEO_MEMORY = 256ull << 20;
 constexpr GLenum GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX = 0x9048;
 constexpr GLenum TEXTURE_FREE_MEMORY_ATI = 0x87FC;
-
-bool hasExtension(const char* name) {
-    GLint count = 0;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-        if (extension && std::strcmp(extension, name) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool onGlx() {
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -12,6 +12,7 @@
 #include "game/match_scene.h"
 #include "platform/decoded_image.h"
 #include "playfield/crate.h"
+#include "playfield/gauge.h"
 #include "playfield/ground_decal.h"
 #include "scene/scene_object.h"
 #include "tank/tank.h"
@@ -143,12 +144,6 @@ inline double boxOutlineCover(const display_testing::Frame& frame, const D3DMATR
                                   {b.maxX, b.maxY, b.maxZ}, {b.minX, b.maxY, b.maxZ}};
     const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                               {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    const D3DMATRIX& w = object.world;
-    auto toWorld = [&](D3DVECTOR p) {
-        return D3DVECTOR{p.x * w._11 + p.y * w._21 + p.z * w._31 + w._41,
-                         p.x * w._12 + p.y * w._22 + p.z * w._32 + w._42,
-                         p.x * w._13 + p.y * w._23 + p.z * w._33 + w._43};
-    };
     int samples = 0, covered = 0;
     for (const auto& edge : edges)
         for (int i = 1; i < 10; ++i) {
@@ -156,7 +151,8 @@ inline double boxOutlineCover(const display_testing::Frame& frame, const D3DMATR
             const D3DVECTOR& a = corners[edge[0]];
             const D3DVECTOR& c = corners[edge[1]];
             D3DVECTOR point = {a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t, a.z + (c.z - a.z) * t};
-            play::ScreenPoint at = play::screenOf(view, toWorld(point), frame.width, frame.height);
+            play::ScreenPoint at = play::screenOf(view, play::transformPoint(object.world, point),
+                                                  frame.width, frame.height);
             int x = int(at.x), y = int(at.y);
             if (x < 2 || y < 2 || x >= frame.width - 2 || y >= frame.height - 2 ||
                 underOverlay(frame, x, y))
@@ -182,6 +178,19 @@ inline std::vector<NamedObject> boxedObjects() {
                 {std::string(tank == &tank1 ? "tank 1" : "tank 2") + " part " + std::to_string(i),
                  tank->part(i)});
     return objects;
+}
+
+// Where the top of a health bar should show for a health value: the highest corner of its
+// moving end, through the gauge's own placement in front of the camera.
+inline double healthGaugeTop(const GaugeBar& gauge, const D3DMATRIX& view, float health) {
+    float x = health / 100 * 6 - 5.5f;
+    double top = 1e9;
+    for (float y : {-0.1f, 0.1f})
+        for (float z : {-0.2f, 0.2f}) {
+            D3DVECTOR world = play::transformPoint(gauge.world, {x, y, z});
+            top = std::min(top, play::screenOf(view, world, 800, 600).y);
+        }
+    return top;
 }
 
 } // namespace match_view

@@ -21,6 +21,11 @@
 #include "tests/support/soak_census.h"
 #include "tests/support/soak_pilot.h"
 
+// Set for the windowed build, whose device is re-created by a restore of its window.
+#ifndef CHURN_BY_RESTORE
+#define CHURN_BY_RESTORE 0
+#endif
+
 namespace {
 
 constexpr int RECREATIONS = 500;
@@ -111,14 +116,14 @@ void describe(const char* when, const MatchState& state) {
 
 // One re-creation of the device, given as the input of one frame.
 void recreateAt(std::vector<play::Input>& inputs, int frame) {
-#if FULL_SCREEN
+#if CHURN_BY_RESTORE
+    inputs.push_back(play::changeWindow(frame, testing_win32::WindowChange::Minimize));
+    inputs.push_back(play::changeWindowWhenBlocked(frame, testing_win32::WindowChange::Restore));
+#else
     inputs.push_back({frame, false, [](HWND window) {
                           display_testing::changeDesktopMode();
                           testing_win32::changeWindow(window, testing_win32::WindowChange::Expose);
                       }});
-#else
-    inputs.push_back(play::changeWindow(frame, testing_win32::WindowChange::Minimize));
-    inputs.push_back(play::changeWindowWhenBlocked(frame, testing_win32::WindowChange::Restore));
 #endif
 }
 
@@ -127,7 +132,7 @@ class DeviceChurn : public testing::Test {
     static void SetUpTestSuite() {
         pilot = new soak::Pilot(SEED, FRAMES * 2);
         play::Script script;
-        script.name = FULL_SCREEN ? "churn_full_screen" : "churn_windowed";
+        script.name = CHURN_BY_RESTORE ? "churn_windowed" : "churn_full_screen";
         script.frames = FRAMES;
         script.audio = play::Audio::Discard;
         script.captures = {CHURN_FROM - 1, CHURN_UNTIL + 1};

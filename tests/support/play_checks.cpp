@@ -14,7 +14,7 @@ constexpr double PROJECTION_X = 3;
 constexpr double PROJECTION_Y = 4;
 
 // The part of a sound that is matched: its loudest stretch of this many samples.
-constexpr size_t MATCH_LENGTH = 2048;
+constexpr size_t MATCH_LENGTH = 8192;
 
 Region clip(const display_testing::Frame& frame, Region region) {
     return {std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, frame.width),
@@ -173,11 +173,16 @@ bool densestWindow(const display_testing::Frame& frame, Region region, int width
     return best > 0;
 }
 
-ScreenPoint screenOf(const D3DMATRIX& v, D3DVECTOR p, int width, int height) {
-    double x = p.x * v._11 + p.y * v._21 + p.z * v._31 + v._41;
-    double y = p.x * v._12 + p.y * v._22 + p.z * v._32 + v._42;
-    double z = p.x * v._13 + p.y * v._23 + p.z * v._33 + v._43;
-    return {width * 0.5 * (1 + PROJECTION_X * x / z), height * 0.5 * (1 - PROJECTION_Y * y / z)};
+D3DVECTOR transformPoint(const D3DMATRIX& m, D3DVECTOR p) {
+    return {p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41,
+            p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
+            p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43};
+}
+
+ScreenPoint screenOf(const D3DMATRIX& view, D3DVECTOR world, int width, int height) {
+    D3DVECTOR p = transformPoint(view, world);
+    return {width * 0.5 * (1 + PROJECTION_X * p.x / p.z),
+            height * 0.5 * (1 - PROJECTION_Y * p.y / p.z)};
 }
 
 double loudness(const testing_sound::RecordedOutput& audio, double from, double to) {

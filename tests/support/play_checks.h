@@ -44,6 +44,9 @@ bool centroidOf(const display_testing::Frame& frame, Region region, const Colour
 bool densestWindow(const display_testing::Frame& frame, Region region, int width, int height,
                    const ColourTest& test, double* x, double* y);
 
+// A point through a matrix in the row-vector convention (translation in the fourth row).
+D3DVECTOR transformPoint(const D3DMATRIX& m, D3DVECTOR p);
+
 // Back-buffer pixel of a world point under the game's projection and the given view.
 struct ScreenPoint {
     double x, y;

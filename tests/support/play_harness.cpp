@@ -51,7 +51,6 @@ class Player {
 
     void presented(int present) {
         keep(present);
-        testing_win32::advanceClock(script.millisecondsPerFrame);
         if (script.onFrame)
             script.onFrame(present);
         display_testing::captureFrames(wanted(present + 1));
@@ -62,8 +61,11 @@ class Player {
         }
     }
 
+    // An idle poll is followed by a frame step.
     void polled(PollKind kind) {
-        if (kind == PollKind::Blocking)
+        if (kind == PollKind::Idle)
+            testing_win32::advanceClock(script.millisecondsPerFrame);
+        else
             giveDueInputs(display_testing::presentCount(), true);
     }
 
@@ -78,7 +80,12 @@ class Player {
             return;
         Capture& capture = played.captures[present];
         capture.backBuffer = display_testing::lastFrame();
-        capture.window = display_testing::lastWindowFrame();
+        if (script.windowFrames) {
+            capture.window = display_testing::lastWindowFrame();
+            std::string path = outputDirectory() + "/" + script.name + "_" +
+                               std::to_string(present) + "_window.png";
+            display_testing::savePng(capture.window, path.c_str());
+        }
         if (gameWorld.camera)
             capture.view = gameWorld.camera->world;
         capture.gameClock = GameClock;
@@ -158,6 +165,12 @@ Input waitRealTime(int frame, int milliseconds) {
     });
 }
 
+Input resizeWindow(int frame, int width, int height) {
+    return inputAt(frame, [width, height](HWND) {
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), width, height);
+    });
+}
+
 void hold(std::vector<Input>& inputs, SDL_Scancode key, int from, int to) {
     inputs.push_back(press(from, key));
     inputs.push_back(release(to, key));
@@ -211,6 +224,8 @@ Played play(const Script& script) {
     Player player(script, played);
     display_testing::reset();
     testing_win32::setClock(script.startTicks);
+    if (script.prepare)
+        script.prepare();
     display_testing::onPresent([&](int present) { player.presented(present); });
     testing_win32::setPollHook([&](PollKind kind, unsigned) { player.polled(kind); });
     player.begin();

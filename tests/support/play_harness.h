@@ -43,6 +43,9 @@ Input changeWindowWhenBlocked(int frame, testing_win32::WindowChange change);
 // recorded in real time, so this lets a sound that is playing finish before the next starts.
 Input waitRealTime(int frame, int milliseconds);
 
+// The desktop gives the window a new size, as a window manager does when it maximises it.
+Input resizeWindow(int frame, int width, int height);
+
 // Appends a press for frame `from` and a release for frame `to` (the key is down in the frames
 // from .. to - 1).
 void hold(std::vector<Input>& inputs, SDL_Scancode key, int from, int to);
@@ -50,20 +53,26 @@ void hold(std::vector<Input>& inputs, SDL_Scancode key, int from, int to);
 enum class Audio { Record, Discard };
 
 struct Script {
-    // Names the files written: <name>_<frame>.png and <name>.wav in outputDirectory().
+    // Names the files written in outputDirectory(): <name>_<frame>.png (the back buffer),
+    // <name>_<frame>_window.png (the window, when kept) and <name>.wav.
     std::string name;
     std::vector<Input> inputs;
     std::vector<int> captures;
+    // Also keep the picture of the whole window (the back buffer scaled into it) of each capture.
+    bool windowFrames = false;
     // Escape is pressed in the last frame and released after it, so the program presents exactly
     // this many frames. 0: the inputs end the program themselves.
     int frames = 0;
     Audio audio = Audio::Record;
     // The test clock: its start is what GetTickCount gives the match set-up as the random seed,
-    // and it advances by this much at every present (40 frames a second by default).
+    // and it advances by this much before every frame step (40 frames a second by default).
     DWORD startTicks = 1000;
     DWORD millisecondsPerFrame = 25;
     // The program is asked to quit once it has presented this many frames more than expected.
     int overrunFrames = 600;
+    // Called once the seams are back to normal, before the entry runs: for settings of the
+    // seams that the play needs (a rule for context creations, say).
+    std::function<void()> prepare;
     // Called after every present with its number.
     std::function<void(int present)> onFrame;
     // The folder the program is started in (it reads its files from there); empty: the build's
@@ -73,7 +82,7 @@ struct Script {
 
 struct Capture {
     display_testing::Frame backBuffer;
-    display_testing::Frame window;
+    display_testing::Frame window; // when the script asks for it
     // The camera's view matrix and the game clock (milliseconds) when the frame was presented;
     // a repaint outside the frame steps shows the clock of the last step.
     D3DMATRIX view = {};

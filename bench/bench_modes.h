@@ -1,0 +1,20 @@
+// The ways the benchmark program runs, besides the benchmarks themselves.
+#pragma once
+
+// The child of the start-up benchmark: writes the monotonic time of its first presented frame
+// to reportPath and ends.
+int firstFrameRun(const char* reportPath);
+
+// The child of the memory benchmark: plays frames whole frames of a case (0 to 3) and ends.
+int playRun(int caseIndex, int frames);
+
+// Under valgrind --tool=callgrind: the update cases with only the update step collected, one
+// dump of counts per case.
+int countInstructions();
+
+// Saves the frame after frames whole frames of a case (0 to 3) as PNG and as PPM under prefix, and
+// the bare reference of the same frame beside it.
+int captureFrame(int caseIndex, int frames, const char* prefix);
+
+// Compares two PPM pictures: the number of differing pixels and the largest difference.
+int comparePictures(const char* first, const char* second);

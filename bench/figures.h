@@ -1,0 +1,28 @@
+// The figures of a run, gathered from the benchmarks and printed as one summary at the end.
+#pragma once
+
+#include <map>
+#include <string>
+
+struct UpdateFigure {
+    double stepSeconds = 0;
+    double particles = 0;
+    double shells = 0;
+};
+
+struct FrameFigure {
+    double medianSeconds = 0;
+    double lowSeconds = 0;  // 10th percentile
+    double highSeconds = 0; // 90th percentile
+    double cpuSeconds = 0;  // mean processor time of the drawing thread
+    double particles = 0;
+};
+
+struct Figures {
+    std::map<std::string, UpdateFigure> updates;
+    std::map<std::string, FrameFigure> frames; // through the layer
+    std::map<std::string, FrameFigure> bare;   // the same frames drawn with bare OpenGL
+};
+
+Figures& figures();
+void printSummary();
