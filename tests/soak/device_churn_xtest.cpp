@@ -225,6 +225,8 @@ TEST_F(DeviceChurn, EveryDeviceHoldsWhatTheFirstHeld) {
 }
 
 TEST_F(DeviceChurn, ResidentMemoryComesBackToItsLevel) {
+    if (!soak::RESIDENT_MEMORY_SETTLES)
+        GTEST_SKIP() << "resident memory climbs under AddressSanitizer's quarantine";
     ASSERT_GT(cycles.size(), size_t(SETTLED_AFTER));
     int64_t settled = cycles[SETTLED_AFTER].residentBytes;
     EXPECT_LT(cycles.back().residentBytes - settled, RESIDENT_GROWTH_BOUND)

@@ -10,6 +10,7 @@
 #include "game/match_rules.h"
 #include "game/match_scene.h"
 #include "tank/tank.h"
+#include "tests/e2e/match_view.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/soak_census.h"
 #include "tests/support/soak_pilot.h"
@@ -31,8 +32,15 @@ int soakSteps() {
     return steps ? std::atoi(steps) : 20000;
 }
 
+double mebibytes(int64_t bytes) {
+    return double(bytes) / (1 << 20);
+}
+
 class MatchSoak : public testing::Test {
   protected:
+    // A frame of the play after both wrecks, kept as a picture.
+    static int lateFrame() { return steps - 100; }
+
     static void SetUpTestSuite() {
         steps = soakSteps();
         census = new soak::Census(steps / 10, TIMING_BLOCK);
@@ -42,6 +50,7 @@ class MatchSoak : public testing::Test {
         script.frames = steps;
         script.audio = play::Audio::Discard;
         script.overrunFrames = 100;
+        script.captures = {lateFrame()};
         script.onFrame = [](int present) {
             census->frame(present);
             if (present < steps - 1)
@@ -57,10 +66,12 @@ class MatchSoak : public testing::Test {
         std::printf("soak of %d frame steps, seed %u\n"
                     "health when the duel began at present %d: tank 1 %g, tank 2 %g; both tanks "
                     "wrecked after present %d\n"
-                    "peak particles %d, peak shells %d\n%s",
+                    "peak particles %d, peak shells %d\n"
+                    "resident memory %.1f MiB at the start, %.1f MiB at the end\n%s",
                     steps, SEED, steps / 10 * 8, pilot->healthAtDuel(1), pilot->healthAtDuel(2),
                     pilot->bothWreckedAt(), census->peakParticles(), census->peakShells(),
-                    census->report().c_str());
+                    mebibytes(census->samples().front().residentBytes),
+                    mebibytes(census->samples().back().residentBytes), census->report().c_str());
     }
     static void TearDownTestSuite() {
         delete played;
@@ -107,6 +118,8 @@ TEST_F(MatchSoak, ShellsAndParticlesStayBounded) {
 }
 
 TEST_F(MatchSoak, ResidentMemoryDoesNotGrowFromTheFirstTenthToTheLast) {
+    if (!soak::RESIDENT_MEMORY_SETTLES)
+        GTEST_SKIP() << "resident memory climbs under AddressSanitizer's quarantine";
     const std::vector<soak::Sample>& samples = census->samples();
     ASSERT_GE(samples.size(), 11u);
     int64_t firstTenth = samples[1].residentBytes;
@@ -134,6 +147,26 @@ TEST_F(MatchSoak, TheLayersHoldTheSameObjectsFromStartToEnd) {
         EXPECT_EQ(sample.display.glRenderbuffers, 1);
         EXPECT_EQ(sample.sound.devices, 1);
         EXPECT_EQ(sample.sound.buffers, first.sound.buffers);
+    }
+}
+
+// Late in the play the frame still shows the arena: the floor, a crate at least (the others may
+// have been pushed out of sight) and each wreck where the match holds it.
+TEST_F(MatchSoak, ALateFrameStillDrawsTheArena) {
+    const display_testing::Frame& frame = played->frame(lateFrame());
+    ASSERT_EQ(frame.width, 800);
+    ASSERT_EQ(frame.height, 600);
+    auto floor = [](play::Rgb p) { return p.r >= 90 && p.r <= 215 && p.r >= p.b + 8 && p.r >= p.g; };
+    EXPECT_GE(play::fractionOf(frame, match_view::ARENA_BAND, floor), 0.4);
+    EXPECT_GE(play::countPixels(frame, {0, 0, 800, 600}, match_view::crateColour), 150);
+    const D3DMATRIX& view = played->capture(lateFrame()).view;
+    for (Tank* tank : {&tank1, &tank2}) {
+        D3DVECTOR centre = {tank->world._41, tank->world._42, tank->world._43};
+        play::ScreenPoint at = play::screenOf(view, centre, 800, 600);
+        EXPECT_GE(play::fractionOf(frame, play::around(int(at.x), int(at.y), 10, 10),
+                                   [&](play::Rgb p) { return !floor(p); }),
+                  0.5)
+            << "the wreck at (" << centre.x << ", " << centre.z << ")";
     }
 }
 

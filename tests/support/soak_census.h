@@ -16,6 +16,14 @@ namespace soak {
 // Bytes of this process's memory resident now.
 int64_t residentBytes();
 
+// Under AddressSanitizer freed memory waits in a quarantine of some hundred megabytes before it
+// is used again, so resident memory climbs by design; leaks are LeakSanitizer's to find there.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool RESIDENT_MEMORY_SETTLES = false;
+#else
+constexpr bool RESIDENT_MEMORY_SETTLES = true;
+#endif
+
 struct ArenaCounts {
     int particles = 0;
     int shells = 0;
