@@ -156,7 +156,9 @@ TEST_F(MatchSoak, ALateFrameStillDrawsTheArena) {
     const display_testing::Frame& frame = played->frame(lateFrame());
     ASSERT_EQ(frame.width, 800);
     ASSERT_EQ(frame.height, 600);
-    auto floor = [](play::Rgb p) { return p.r >= 90 && p.r <= 215 && p.r >= p.b + 8 && p.r >= p.g; };
+    auto floor = [](play::Rgb p) {
+        return p.r >= 90 && p.r <= 215 && p.r >= p.b + 8 && p.r >= p.g;
+    };
     EXPECT_GE(play::fractionOf(frame, match_view::ARENA_BAND, floor), 0.4);
     EXPECT_GE(play::countPixels(frame, {0, 0, 800, 600}, match_view::crateColour), 150);
     const D3DMATRIX& view = played->capture(lateFrame()).view;
