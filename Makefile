@@ -7,8 +7,10 @@ CMAKE_FLAGS ?=
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# Frame steps of the long match that make soak plays (make test plays 20 000).
+SOAK_STEPS ?= 200000
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak
 
 deps:
 	./scripts/install-deps
@@ -36,6 +38,11 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The long match, its figures printed as it ends (see docs/reliability.md).
+soak: build
+	cd $(BUILD)/tests && DUEL_SOAK_STEPS=$(SOAK_STEPS) DUEL_SCREEN=800x600x24 \
+		$(CURDIR)/tests/with-display ./soak_match_soak_xtest
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

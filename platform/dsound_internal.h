@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/dsound.h"
+#include "platform/testing_sound.h"
 
 // While set, DirectSoundCreate asks OpenAL for a device that no backend offers.
 void setAudioDeviceOpenFails(bool fail);
@@ -9,3 +10,5 @@ void setAudioDeviceOpenFails(bool fail);
 bool audioDeviceWasRequested();
 // The play position in bytes of a secondary buffer made by this layer; false otherwise.
 bool soundBufferPosition(IDirectSoundBuffer* buffer, DWORD* position);
+// The devices and secondary buffers open at this moment.
+testing_sound::HeldSound heldSoundObjects();

@@ -23,6 +23,7 @@ constexpr const char* MISSING_DEVICE = "duel: no audio device";
 
 bool deviceOpenFails = false;
 bool deviceRequested = false;
+testing_sound::HeldSound held;
 
 bool isPlayablePcm(const WAVEFORMATEX& format) {
     if (format.wFormatTag != WAVE_FORMAT_PCM)
@@ -66,6 +67,7 @@ class AudioOutput {
     }
 
     ~AudioOutput() {
+        --held.devices;
         if (alcGetCurrentContext() == context)
             alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -96,6 +98,7 @@ class AudioOutput {
 
   private:
     AudioOutput(ALCdevice* device, ALCcontext* context) : device(device), context(context) {
+        ++held.devices;
         makeCurrent();
     }
 
@@ -263,6 +266,7 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
   private:
     SecondaryBuffer(std::shared_ptr<AudioOutput> output, const WAVEFORMATEX& format, DWORD bytes)
         : output(std::move(output)), format(format), bytes(bytes) {
+        ++held.buffers;
         this->output->makeCurrent();
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) {
@@ -281,6 +285,7 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
     }
 
     ~SecondaryBuffer() override {
+        --held.buffers;
         output->makeCurrent();
         if (source) {
             alSourceStop(source);
@@ -393,6 +398,10 @@ void setAudioDeviceOpenFails(bool fail) {
 
 bool audioDeviceWasRequested() {
     return deviceRequested;
+}
+
+testing_sound::HeldSound heldSoundObjects() {
+    return held;
 }
 
 bool soundBufferPosition(IDirectSoundBuffer* buffer, DWORD* position) {

@@ -6,6 +6,7 @@
 #include "platform/d3dx.h"
 #include "platform/display_test_settings.h"
 #include "platform/gl_extensions.h"
+#include "platform/held_objects.h"
 #include "platform/pixel_format.h"
 #include "platform/video_memory.h"
 #include "platform/window_internal.h"
@@ -56,6 +57,8 @@ void coverDesktop(SDL_Window* window, int displayIndex) {
 
 std::shared_ptr<GlDisplay> GlDisplay::create(const DisplayRequest& request, HRESULT& result) {
     std::shared_ptr<GlDisplay> display(new GlDisplay);
+    ++heldObjectCounts().displays;
+    ++heldObjectCounts().displaysMade;
     result = display->start(request);
     if (FAILED(result))
         return nullptr;
@@ -133,8 +136,11 @@ HRESULT GlDisplay::start(const DisplayRequest& request) {
 }
 
 GlDisplay::~GlDisplay() {
+    display_testing::HeldObjects& held = heldObjectCounts();
+    --held.displays;
     if (!context_)
         return;
+    held.glTextures -= int(images_.size()) + (scratchImage_ ? 1 : 0);
     // With the window gone the context goes with everything it holds.
     if (makeCurrent()) {
         for (auto& entry : images_)
@@ -144,6 +150,10 @@ GlDisplay::~GlDisplay() {
         dropBackBuffer();
         if (fullScreen_)
             clearBackBufferMapping(hwnd_);
+    } else {
+        held.glFramebuffers -= framebuffer_ ? 1 : 0;
+        held.glTextures -= colorTexture_ ? 1 : 0;
+        held.glRenderbuffers -= depthRenderbuffer_ ? 1 : 0;
     }
     if (SDL_GL_GetCurrentContext() == context_)
         SDL_GL_MakeCurrent(nullptr, nullptr);
@@ -183,8 +193,10 @@ void GlDisplay::forgetHeldDraws(HeldDraws* holder) {
 
 bool GlDisplay::makeBackBuffer(int width, int height) {
     glGenFramebuffers(1, &framebuffer_);
+    ++heldObjectCounts().glFramebuffers;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenTextures(1, &colorTexture_);
+    ++heldObjectCounts().glTextures;
     state_.bindTexture(colorTexture_);
     GLenum internalFormat = colorBits_ == 16 ? GL_RGB565 : GL_RGB8;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, GL_RGB,
@@ -195,6 +207,7 @@ bool GlDisplay::makeBackBuffer(int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
     if (depthBuffer_) {
         glGenRenderbuffers(1, &depthRenderbuffer_);
+        ++heldObjectCounts().glRenderbuffers;
         glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -209,13 +222,19 @@ bool GlDisplay::makeBackBuffer(int width, int height) {
 void GlDisplay::dropBackBuffer() {
     drawHeld();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (framebuffer_)
+    display_testing::HeldObjects& held = heldObjectCounts();
+    if (framebuffer_) {
         glDeleteFramebuffers(1, &framebuffer_);
+        --held.glFramebuffers;
+    }
     if (colorTexture_) {
         state_.forgetTexture(colorTexture_);
         glDeleteTextures(1, &colorTexture_);
+        --held.glTextures;
     }
-    if (depthRenderbuffer_)
+    if (depthRenderbuffer_) {
         glDeleteRenderbuffers(1, &depthRenderbuffer_);
+        --held.glRenderbuffers;
+    }
     framebuffer_ = colorTexture_ = depthRenderbuffer_ = 0;
 }

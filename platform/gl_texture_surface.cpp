@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi_blend.h"
+#include "platform/held_objects.h"
 
 // The surface's DC: a 32-bit copy of its pixels, written back when the DC is released.
 class GlTextureSurface::TextureDc : public GdiDeviceContext {
@@ -37,12 +38,17 @@ GlTextureSurface::GlTextureSurface(std::shared_ptr<GlDisplay> display, IDirectDr
       format_(format), caps_(caps), caps2_(caps2), pixels_(std::move(pixels)) {
     directDraw_->AddRef();
     display_->addTextureBytes(int64_t(pixels_.size()));
+    ++heldObjectCounts().textureSurfaces;
 }
 
 GlTextureSurface::~GlTextureSurface() {
     // Held draws may be textured with it.
     display_->drawHeld();
     display_->addTextureBytes(-int64_t(pixels_.size()));
+    --heldObjectCounts().textureSurfaces;
+    // A texture that cannot be deleted here went with its context.
+    if (texture_)
+        --heldObjectCounts().glTextures;
     if (texture_ && display_->makeCurrent()) {
         display_->state().forgetTexture(texture_);
         glDeleteTextures(1, &texture_);
@@ -156,6 +162,7 @@ void GlTextureSurface::upload() {
     bool first = texture_ == 0;
     if (first) {
         glGenTextures(1, &texture_);
+        ++heldObjectCounts().glTextures;
         display_->state().bindTexture(texture_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         sampling_ = TextureSampling{};

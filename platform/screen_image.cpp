@@ -1,6 +1,7 @@
 // Pictures blended onto the back buffer: text lines and blits from GDI device contexts.
 // Pictures that never change are uploaded once and kept by their cache key.
 #include "platform/gl_display.h"
+#include "platform/held_objects.h"
 
 namespace {
 
@@ -22,8 +23,10 @@ void upload(GLuint texture, GlStateCache& state, const GdiBitmap& image) {
 
 GLuint GlDisplay::imageTexture(const GdiBitmap& image) {
     if (image.cacheKey == 0) {
-        if (!scratchImage_)
+        if (!scratchImage_) {
             glGenTextures(1, &scratchImage_);
+            ++heldObjectCounts().glTextures;
+        }
         upload(scratchImage_, state_, image);
         return scratchImage_;
     }
@@ -36,11 +39,14 @@ GLuint GlDisplay::imageTexture(const GdiBitmap& image) {
             state_.forgetTexture(entry.second.texture);
             glDeleteTextures(1, &entry.second.texture);
         }
+        heldObjectCounts().glTextures -= int(images_.size());
         images_.clear();
     }
     ImageTexture& kept = images_[image.cacheKey];
-    if (!kept.texture)
+    if (!kept.texture) {
         glGenTextures(1, &kept.texture);
+        ++heldObjectCounts().glTextures;
+    }
     kept.width = image.width;
     kept.height = image.height;
     upload(kept.texture, state_, image);

@@ -1,6 +1,7 @@
 #include "platform/testing_display.h"
 
 #include "platform/display_test_settings.h"
+#include "platform/held_objects.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -62,6 +63,10 @@ void setTextureFormats(std::vector<DDPIXELFORMAT> formats) {
 }
 void setDeviceGuid(const GUID& guid) {
     displayTestSettings().deviceGuid = guid;
+}
+
+HeldObjects heldObjects() {
+    return heldObjectCounts();
 }
 
 void reset() {

@@ -45,6 +45,19 @@ void setTextureCaps(DWORD caps);
 void setTextureFormats(std::vector<DDPIXELFORMAT> formats);
 void setDeviceGuid(const GUID& guid);
 
+// What the display layer holds at this moment: displays (each with its OpenGL context), texture
+// surfaces, and the OpenGL textures, framebuffers and renderbuffers it has made and not deleted;
+// and how many displays it has made since the process started.
+struct HeldObjects {
+    int displays = 0;
+    int textureSurfaces = 0;
+    int glTextures = 0;
+    int glFramebuffers = 0;
+    int glRenderbuffers = 0;
+    unsigned displaysMade = 0;
+};
+HeldObjects heldObjects();
+
 // Everything above back to normal, and the present count to 0.
 void reset();
 

@@ -86,4 +86,8 @@ bool playPosition(IDirectSoundBuffer* buffer, DWORD* position) {
     return soundBufferPosition(buffer, position);
 }
 
+HeldSound heldSound() {
+    return heldSoundObjects();
+}
+
 } // namespace testing_sound

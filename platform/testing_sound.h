@@ -33,4 +33,12 @@ RecordedOutput readRecordedOutput(const std::string& path);
 // a buffer this layer did not make or a primary buffer.
 bool playPosition(IDirectSoundBuffer* buffer, DWORD* position);
 
+// What the sound layer holds at this moment: open audio devices (each DirectSound object and the
+// buffers made through it share one) and secondary buffers.
+struct HeldSound {
+    int devices = 0;
+    int buffers = 0;
+};
+HeldSound heldSound();
+
 } // namespace testing_sound

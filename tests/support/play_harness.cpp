@@ -122,10 +122,11 @@ void checkScript(const Script& script) {
     }
 }
 
+// Discarded audio is written to the same file, which is removed after the play: the writer's
+// configuration goes next to its output, so no system folder can take it.
 void prepareAudio(const Script& script) {
-    std::string path = script.audio == Audio::Record ? audioPath(script.name) : "/dev/null";
-    if (script.audio == Audio::Record)
-        std::filesystem::remove(path);
+    std::string path = audioPath(script.name);
+    std::filesystem::remove(path);
     if (!testing_sound::recordOutputTo(path))
         throw std::runtime_error("the audio output was opened before the play");
 }
@@ -214,8 +215,10 @@ Played play(const Script& script) {
     outputDirectory();
     prepareAudio(script);
     setenv("DUEL_REFRESH_HZ", "0", 1);
-    if (chdir(DUEL_RUN_DIR) != 0)
-        throw std::runtime_error("no run directory " DUEL_RUN_DIR);
+    const std::string runDirectory =
+        script.runDirectory.empty() ? DUEL_RUN_DIR : script.runDirectory;
+    if (chdir(runDirectory.c_str()) != 0)
+        throw std::runtime_error("no run directory " + runDirectory);
 
     Played played;
     Player player(script, played);
@@ -236,6 +239,8 @@ Played play(const Script& script) {
     display_testing::captureFrames(false);
     if (script.audio == Audio::Record)
         played.audio = testing_sound::readRecordedOutput(audioPath(script.name));
+    else
+        std::filesystem::remove(audioPath(script.name));
     return played;
 }
 

@@ -75,6 +75,9 @@ struct Script {
     std::function<void()> prepare;
     // Called after every present with its number.
     std::function<void(int present)> onFrame;
+    // The folder the program is started in (it reads its files from there); empty: the build's
+    // run directory.
+    std::string runDirectory;
 };
 
 struct Capture {
