@@ -5,6 +5,9 @@
 // to reportPath and ends.
 int firstFrameRun(const char* reportPath);
 
+// The same with no game: an OpenGL window cleared and presented once.
+int bareFirstFrameRun(const char* reportPath);
+
 // The child of the memory benchmark: plays frames whole frames of a case (0 to 3) and ends.
 int playRun(int caseIndex, int frames);
 

@@ -5,7 +5,9 @@
 #include <string>
 
 struct UpdateFigure {
-    double stepSeconds = 0;
+    double stepSeconds = 0; // mean without the fastest and slowest 5% of steps
+    double lowSeconds = 0;  // 10th percentile
+    double highSeconds = 0; // 90th percentile
     double particles = 0;
     double shells = 0;
 };

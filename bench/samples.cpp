@@ -9,6 +9,16 @@ double Samples::mean() const {
     return std::accumulate(seconds_.begin(), seconds_.end(), 0.0) / double(seconds_.size());
 }
 
+double Samples::trimmedMean(double fraction) const {
+    if (seconds_.empty())
+        return 0;
+    std::vector<double> sorted = seconds_;
+    std::sort(sorted.begin(), sorted.end());
+    size_t cut = std::min(size_t(fraction * double(sorted.size())), (sorted.size() - 1) / 2);
+    return std::accumulate(sorted.begin() + cut, sorted.end() - cut, 0.0) /
+           double(sorted.size() - 2 * cut);
+}
+
 double Samples::quantile(double fraction) const {
     if (seconds_.empty())
         return 0;

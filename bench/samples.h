@@ -11,6 +11,8 @@ class Samples {
     void add(double seconds) { seconds_.push_back(seconds); }
     size_t size() const { return seconds_.size(); }
     double mean() const;
+    // The mean of the samples left when the given fraction is taken off each end.
+    double trimmedMean(double fraction) const;
     // The value below which the given fraction of the samples lie (0.5: the median).
     double quantile(double fraction) const;
 

@@ -1,6 +1,6 @@
 // Start-up: from just before the program's process is made to its first presented frame,
-// assets included (the process ends there); and the peak resident memory of the program
-// playing a case for a while. Each run is a process of its own.
+// assets included (the process ends there), beside a bare OpenGL window's; and the peak
+// resident memory of the program playing a case for a while. Each run is a process of its own.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,33 +67,57 @@ double seconds(const timeval& time) {
     return double(time.tv_sec) + double(time.tv_usec) * 1e-6;
 }
 
-void startup(benchmark::State& state) {
-    std::string report = "/tmp/duel_bench_first_frame_" + std::to_string(getpid());
+// Start-up times and peak memory of one kind of child.
+struct StartupRuns {
     Samples wall, cpu;
     double peakKilobytes = 0;
+};
+
+// Runs one child that writes the time of its first frame to report; its start-up time, none if
+// it showed no frame.
+std::optional<double> firstFrame(const char* mode, const std::string& report, StartupRuns& runs) {
+    std::remove(report.c_str());
+    ChildRun run = runChild({mode, report});
+    double shown = 0;
+    FILE* file = std::fopen(report.c_str(), "r");
+    bool read = file && std::fscanf(file, "%lf", &shown) == 1;
+    if (file)
+        std::fclose(file);
+    if (!run.ok || !read)
+        return std::nullopt;
+    runs.wall.add(shown - run.startSeconds);
+    runs.cpu.add(seconds(run.usage.ru_utime) + seconds(run.usage.ru_stime));
+    runs.peakKilobytes = std::max(runs.peakKilobytes, double(run.usage.ru_maxrss));
+    return shown - run.startSeconds;
+}
+
+// The program's start-up, each run followed by one of the bare floor so that both meet the
+// same load.
+void startup(benchmark::State& state) {
+    std::string report = "/tmp/duel_bench_first_frame_" + std::to_string(getpid());
+    StartupRuns game, bare;
     for (auto _ : state) {
-        std::remove(report.c_str());
-        ChildRun run = runChild({"first-frame", report});
-        double firstFrame = 0;
-        FILE* file = std::fopen(report.c_str(), "r");
-        bool read = file && std::fscanf(file, "%lf", &firstFrame) == 1;
-        if (file)
-            std::fclose(file);
-        if (!run.ok || !read) {
+        std::optional<double> time = firstFrame("first-frame", report, game);
+        if (!time) {
             state.SkipWithError("the program presented no frame");
             break;
         }
-        state.SetIterationTime(firstFrame - run.startSeconds);
-        wall.add(firstFrame - run.startSeconds);
-        cpu.add(seconds(run.usage.ru_utime) + seconds(run.usage.ru_stime));
-        peakKilobytes = std::max(peakKilobytes, double(run.usage.ru_maxrss));
+        state.SetIterationTime(*time);
+        if (!firstFrame("bare-first-frame", report, bare)) {
+            state.SkipWithError("the bare OpenGL window presented no frame");
+            break;
+        }
     }
     std::remove(report.c_str());
-    state.counters["ms_median"] = wall.quantile(0.5) * 1e3;
-    state.counters["ms_min"] = wall.quantile(0) * 1e3;
-    state.counters["ms_max"] = wall.quantile(1) * 1e3;
-    state.counters["cpu_ms_median"] = cpu.quantile(0.5) * 1e3;
-    state.counters["peak_rss_MB"] = peakKilobytes / 1024;
+    state.counters["ms_median"] = game.wall.quantile(0.5) * 1e3;
+    state.counters["ms_min"] = game.wall.quantile(0) * 1e3;
+    state.counters["ms_max"] = game.wall.quantile(1) * 1e3;
+    state.counters["cpu_ms_median"] = game.cpu.quantile(0.5) * 1e3;
+    state.counters["peak_rss_MB"] = game.peakKilobytes / 1024;
+    state.counters["bare_ms_median"] = bare.wall.quantile(0.5) * 1e3;
+    state.counters["bare_ms_min"] = bare.wall.quantile(0) * 1e3;
+    state.counters["bare_ms_max"] = bare.wall.quantile(1) * 1e3;
+    state.counters["bare_peak_rss_MB"] = bare.peakKilobytes / 1024;
 }
 
 BENCHMARK(startup)

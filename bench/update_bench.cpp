@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int STEPS = 1000;
+constexpr double TRIM = 0.05;
 
 void updateStep(benchmark::State& state) {
     MatchLoad load{int(state.range(0)), int(state.range(1)), false};
@@ -25,14 +26,18 @@ void updateStep(benchmark::State& state) {
         samples.add(timed(state, [] { updateMatch(displayDevice(), GameClock * 0.001f); }));
         particles += puffCount;
     }
+    // Steps alternate between two and three particle sub-steps, so the median would pick one of
+    // them; the trimmed mean keeps both and leaves out the steps the processor was taken away.
     double steps = double(samples.size());
+    double step = samples.trimmedMean(TRIM);
     state.counters["particles"] = particles / steps;
     state.counters["shells"] = shells / steps;
-    state.counters["ns_per_particle"] =
-        particles > 0 ? samples.mean() * 1e9 * steps / particles : 0.0;
+    state.counters["us_per_step"] = step * 1e6;
+    state.counters["ns_per_particle"] = particles > 0 ? step * 1e9 * steps / particles : 0.0;
     char name[64];
     std::snprintf(name, sizeof name, "particles %5d, shells %2d", load.particles, load.shells);
-    figures().updates[name] = {samples.mean(), particles / steps, shells / steps};
+    figures().updates[name] = {step, samples.quantile(0.1), samples.quantile(0.9),
+                               particles / steps, shells / steps};
 }
 
 BENCHMARK(updateStep)

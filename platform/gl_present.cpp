@@ -70,8 +70,13 @@ HRESULT GlDisplay::present() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Black bars only where the picture leaves the window uncovered: a clear of the whole
+    // window costs a software renderer a pass over every pixel.
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != drawableWidth ||
+        viewport.h != drawableHeight) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     bool scaled = viewport.w != width_ || viewport.h != height_;
     int bottom = drawableHeight - viewport.y - viewport.h;
     glBlitFramebuffer(0, 0, width_, height_, viewport.x, bottom, viewport.x + viewport.w,
