@@ -2,8 +2,8 @@
 // presents one frame with a textured quad on it (so that the renderer compiles a shader, as
 // any frame needs), with nothing of the game loaded. The start-up benchmark runs it beside
 // the program.
-#include <SDL.h>
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <ctime>

@@ -1,7 +1,7 @@
 // The benchmark program. Modes:
-//   duel_bench [game] [benchmark flags]     update, whole-frame (with bare reference) and text benchmarks
-//   duel_bench startup [benchmark flags]    start-up to the first frame, peak memory in play
-//   duel_bench callgrind                    update instruction counts (under callgrind)
+//   duel_bench [game] [benchmark flags]     update, whole-frame (with bare reference) and text
+//   benchmarks duel_bench startup [benchmark flags]    start-up to the first frame, peak memory in
+//   play duel_bench callgrind                    update instruction counts (under callgrind)
 //   duel_bench capture <case 0-3> <frames> <prefix>
 //   duel_bench compare <a.ppm> <b.ppm>
 //   duel_bench first-frame <report>         (the start-up benchmark's child)

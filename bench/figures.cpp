@@ -14,8 +14,8 @@ void printSummary() {
     std::printf("\nUpdate step (5%% trimmed mean, p10-p90) us/step    p10-p90 us   particles  "
                 "ns/particle\n");
     for (const auto& [name, u] : f.updates)
-        std::printf("  %-36s %9.2f %6.2f-%-7.2f %11.0f %12.2f\n", name.c_str(),
-                    u.stepSeconds * 1e6, u.lowSeconds * 1e6, u.highSeconds * 1e6, u.particles,
+        std::printf("  %-36s %9.2f %6.2f-%-7.2f %11.0f %12.2f\n", name.c_str(), u.stepSeconds * 1e6,
+                    u.lowSeconds * 1e6, u.highSeconds * 1e6, u.particles,
                     u.particles > 0 ? u.stepSeconds * 1e9 / u.particles : 0.0);
     std::printf("\nWhole frame (median, p10-p90)  particles    fps      ms   p10-p90 ms      cpu ms"
                 "    bare ms  bare fps  bare cpu ms  ratio\n");
