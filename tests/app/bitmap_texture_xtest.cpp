@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Capabilities, TextureSize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BitmapTexture, TakesTheFirstPlainSixteenBitFormatTheDeviceOffers) {
-    display_testing::setTextureFormats({FAKE_A8R8G8B8,
-                                        pixelFormat(16, 0x7C00, 0x03E0, 0x1F, 0x8000),
-                                        pixelFormat(16, 0x7C00, 0x03E0, 0x1F, 0), FAKE_R5G6B5});
+    display_testing::setTextureFormats({FORMAT_A8R8G8B8,
+                                        rgbFormat(16, 0x7C00, 0x03E0, 0x1F, 0x8000),
+                                        rgbFormat(16, 0x7C00, 0x03E0, 0x1F, 0), FORMAT_R5G6B5});
     texture = loadBitmapTexture(device, "picture.bmp");
     ASSERT_NE(texture, nullptr);
     DDSURFACEDESC2 desc = describe();
@@ -145,9 +145,9 @@ TEST_F(BitmapTexture, ADeviceWithoutPlainSixteenBitFormatsGivesNoTexture) {
     luminance.dwSize = sizeof luminance;
     luminance.dwFlags = DDPF_LUMINANCE;
     luminance.dwRGBBitCount = 16;
-    display_testing::setTextureFormats({FAKE_A8R8G8B8, pixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0),
-                                        pixelFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000),
-                                        pixelFormat(16, 0x7C00, 0x03E0, 0x1F, 0x8000), luminance});
+    display_testing::setTextureFormats({FORMAT_A8R8G8B8, rgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0),
+                                        rgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000),
+                                        rgbFormat(16, 0x7C00, 0x03E0, 0x1F, 0x8000), luminance});
     EXPECT_EQ(loadBitmapTexture(device, "picture.bmp"), nullptr);
 }
 
@@ -188,16 +188,16 @@ TEST_P(PickTextureFormat, TakesOnlyPlainSixteenBitRgb) {
     }
 }
 
-const DDPIXELFORMAT R5G5B5 = pixelFormat(16, 0x7C00, 0x03E0, 0x1F, 0);
+const DDPIXELFORMAT R5G5B5 = rgbFormat(16, 0x7C00, 0x03E0, 0x1F, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, PickTextureFormat,
-    testing::Values(FormatCase{"R5G6B5", FAKE_R5G6B5, true}, FormatCase{"R5G5B5", R5G5B5, true},
-                    FormatCase{"A1R5G5B5", pixelFormat(16, 0x7C00, 0x03E0, 0x1F, 0x8000), false},
-                    FormatCase{"A8R8G8B8", FAKE_A8R8G8B8, false},
-                    FormatCase{"X8R8G8B8", pixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0), false},
-                    FormatCase{"R8G8B8", pixelFormat(24, 0xFF0000, 0xFF00, 0xFF, 0), false},
-                    FormatCase{"R3G3B2", pixelFormat(8, 0xE0, 0x1C, 0x03, 0), false},
+    testing::Values(FormatCase{"R5G6B5", FORMAT_R5G6B5, true}, FormatCase{"R5G5B5", R5G5B5, true},
+                    FormatCase{"A1R5G5B5", rgbFormat(16, 0x7C00, 0x03E0, 0x1F, 0x8000), false},
+                    FormatCase{"A8R8G8B8", FORMAT_A8R8G8B8, false},
+                    FormatCase{"X8R8G8B8", rgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0), false},
+                    FormatCase{"R8G8B8", rgbFormat(24, 0xFF0000, 0xFF00, 0xFF, 0), false},
+                    FormatCase{"R3G3B2", rgbFormat(8, 0xE0, 0x1C, 0x03, 0), false},
                     FormatCase{"Luminance", withFlags(R5G5B5, DDPF_LUMINANCE), false},
                     FormatCase{"BumpLuminance", withFlags(R5G5B5, DDPF_BUMPLUMINANCE), false},
                     FormatCase{"BumpDuDv", withFlags(R5G5B5, DDPF_BUMPDUDV), false},

@@ -72,7 +72,7 @@ class WorldTest : public testing::Test {
     WorldTest() {
         testing_win32::recordMessageBoxes(true);
         device.renderTarget = &directDraw.renderTarget;
-        device.textureFormats = {FAKE_A8R8G8B8, FAKE_R5G6B5};
+        device.textureFormats = {FORMAT_A8R8G8B8, FORMAT_R5G6B5};
         world.device = &device;
     }
     ~WorldTest() override { testing_win32::recordMessageBoxes(false); }

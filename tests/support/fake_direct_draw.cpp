@@ -4,18 +4,6 @@
 
 #include "platform/gdi.h"
 
-DDPIXELFORMAT pixelFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha) {
-    DDPIXELFORMAT format = {};
-    format.dwSize = sizeof format;
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
-
 namespace {
 
 DDSURFACEDESC2 renderTargetDesc() {
@@ -23,7 +11,7 @@ DDSURFACEDESC2 renderTargetDesc() {
     desc.dwSize = sizeof desc;
     desc.dwWidth = 800;
     desc.dwHeight = 600;
-    desc.ddpfPixelFormat = FAKE_A8R8G8B8;
+    desc.ddpfPixelFormat = FORMAT_A8R8G8B8;
     desc.ddsCaps.dwCaps = DDSCAPS_3DDEVICE | DDSCAPS_BACKBUFFER;
     return desc;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ddraw.h"
+#include "platform/pixel_format.h"
 
 class FakeDirectDraw;
 
@@ -76,8 +77,3 @@ class FakeDirectDraw : public IDirectDraw7 {
   private:
     ULONG references = 1;
 };
-
-// Pixel formats a test device can offer.
-DDPIXELFORMAT pixelFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha);
-const DDPIXELFORMAT FAKE_A8R8G8B8 = pixelFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-const DDPIXELFORMAT FAKE_R5G6B5 = pixelFormat(16, 0xF800, 0x07E0, 0x001F, 0);

@@ -39,7 +39,7 @@ class FakeContext : public ID3DXContext {
     explicit FakeContext(const ContextRequest& request)
         : request(request), backBuffer(directDraw, backBufferDesc()) {
         device.renderTarget = &directDraw.renderTarget;
-        device.textureFormats = {FAKE_A8R8G8B8, FAKE_R5G6B5};
+        device.textureFormats = {FORMAT_A8R8G8B8, FORMAT_R5G6B5};
         backBuffer.dcAvailable = true;
     }
 
@@ -99,7 +99,7 @@ class FakeContext : public ID3DXContext {
         desc.dwSize = sizeof desc;
         desc.dwWidth = 800;
         desc.dwHeight = 600;
-        desc.ddpfPixelFormat = FAKE_A8R8G8B8;
+        desc.ddpfPixelFormat = FORMAT_A8R8G8B8;
         desc.ddsCaps.dwCaps = DDSCAPS_BACKBUFFER;
         return desc;
     }

@@ -34,7 +34,7 @@ MatchStage::MatchStage() : window(reinterpret_cast<HWND>(uintptr_t{0x1000})) {
     for (const char* name : SOUND_FILES)
         writeWave(name);
     device.renderTarget = &directDraw.renderTarget;
-    device.textureFormats = {FAKE_A8R8G8B8, FAKE_R5G6B5};
+    device.textureFormats = {FORMAT_A8R8G8B8, FORMAT_R5G6B5};
 }
 
 MatchStage::~MatchStage() {
