@@ -1,9 +1,8 @@
 #include "platform/gl_back_buffer.h"
 
-#include <cstring>
-
 #include "platform/gdi_blend.h"
 #include "platform/pixel_format.h"
+#include "platform/surface_desc.h"
 
 // Text and blits land on the back buffer itself: there are no pixels in memory.
 class GlBackBuffer::BackBufferDc : public GdiDeviceContext {
@@ -56,15 +55,9 @@ HRESULT GlBackBuffer::GetDDInterface(LPVOID* directDraw) {
 }
 
 void GlBackBuffer::describe(DDSURFACEDESC2& desc) const {
-    DWORD size = desc.dwSize;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = size;
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
-    desc.dwWidth = DWORD(display_->width());
-    desc.dwHeight = DWORD(display_->height());
-    desc.ddpfPixelFormat = display_->backBufferFormat();
-    desc.lPitch = LONG(rowBytes(desc.ddpfPixelFormat, desc.dwWidth));
-    desc.ddsCaps.dwCaps = DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY;
+    describeSurface(desc, DWORD(display_->width()), DWORD(display_->height()),
+                    display_->backBufferFormat(),
+                    DDSCAPS_BACKBUFFER | DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY, 0);
 }
 
 HRESULT GlBackBuffer::GetSurfaceDesc(DDSURFACEDESC2* desc) {

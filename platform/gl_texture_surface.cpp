@@ -1,9 +1,8 @@
 #include "platform/gl_texture_surface.h"
 
-#include <cstring>
-
 #include "platform/gdi_blend.h"
 #include "platform/held_objects.h"
+#include "platform/surface_desc.h"
 
 // The surface's DC: a 32-bit copy of its pixels, written back when the DC is released.
 class GlTextureSurface::TextureDc : public GdiDeviceContext {
@@ -103,16 +102,7 @@ HRESULT GlTextureSurface::GetDDInterface(LPVOID* directDraw) {
 }
 
 void GlTextureSurface::describe(DDSURFACEDESC2& desc) const {
-    DWORD size = desc.dwSize;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = size;
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
-    desc.dwWidth = width_;
-    desc.dwHeight = height_;
-    desc.lPitch = LONG(pitch());
-    desc.ddpfPixelFormat = format_;
-    desc.ddsCaps.dwCaps = caps_;
-    desc.ddsCaps.dwCaps2 = caps2_;
+    describeSurface(desc, width_, height_, format_, caps_, caps2_);
 }
 
 HRESULT GlTextureSurface::GetSurfaceDesc(DDSURFACEDESC2* desc) {

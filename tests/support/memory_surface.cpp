@@ -1,12 +1,12 @@
 #include "tests/support/memory_surface.h"
 
 #include <bit>
-#include <cstring>
 
 #include "platform/d3d.h"
 #include "platform/gdi_blend.h"
 #include "platform/gdi_object.h"
 #include "platform/pixel_format.h"
+#include "platform/surface_desc.h"
 
 // The surface's DC: a 32-bit copy of its pixels.
 struct MemorySurface::SurfaceDc : GdiDeviceContext {
@@ -104,15 +104,7 @@ HRESULT MemorySurface::GetDDInterface(LPVOID* directDraw) {
 }
 
 void MemorySurface::describe(DDSURFACEDESC2& desc) const {
-    DWORD size = desc.dwSize;
-    std::memset(&desc, 0, sizeof desc);
-    desc.dwSize = size;
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
-    desc.dwWidth = width_;
-    desc.dwHeight = height_;
-    desc.lPitch = LONG(pitch());
-    desc.ddpfPixelFormat = format_;
-    desc.ddsCaps.dwCaps = caps_;
+    describeSurface(desc, width_, height_, format_, caps_, 0);
 }
 
 HRESULT MemorySurface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
