@@ -24,5 +24,6 @@ enum PlayerAction : uint8_t {
 struct StepInput {
     uint8_t actions[PLAYER_COUNT] = {}; // PlayerAction bits
     uint8_t pause = 0;                  // the match's pause, held
+    uint8_t newRound = 0;               // starts the next round before this step (after a wreck)
     float clock = 0;                    // the game clock in milliseconds the step updates to
 };
