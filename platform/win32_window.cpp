@@ -301,6 +301,11 @@ bool windowIsMinimized(HWND window) {
            (record->minimized || (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_MINIMIZED));
 }
 
+void queuePaint(HWND window) {
+    if (WindowRecord* record = findWindow(window))
+        record->paintPending = true;
+}
+
 bool windowHasInputFocus(HWND window) {
     SDL_Window* sdl = sdlWindowOf(window);
     return sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS);
