@@ -60,14 +60,15 @@ TEST_P(StartFailure, IsReportedAndEndsTheProgramWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, StartFailure,
-    testing::Values(FailureCase{"NoDisplaySet", "-u DISPLAY -u WAYLAND_DISPLAY", false,
-                                "no window: no display found"},
-                    FailureCase{"NoServerThere", "-u WAYLAND_DISPLAY DISPLAY=:4093", false,
-                                "no window: no display found"},
-                    FailureCase{"NonsenseDisplay", "-u WAYLAND_DISPLAY DISPLAY=nonsense", false,
-                                "no window: no display found"},
-                    FailureCase{"EightBitScreen", "DUEL_SCREEN=800x600x8 " + WITH_DISPLAY, true,
-                                "no window: "}),
+    testing::Values(
+        FailureCase{"NoDisplaySet", "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", false,
+                    "no window: no display found"},
+        FailureCase{"NoServerThere", "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:4093", false,
+                    "no window: no display found"},
+        FailureCase{"NonsenseDisplay", "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=nonsense",
+                    false, "no window: no display found"},
+        FailureCase{"EightBitScreen", "-u SDL_VIDEODRIVER DUEL_SCREEN=800x600x8 " + WITH_DISPLAY,
+                    true, "no window: "}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
