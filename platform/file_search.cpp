@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +21,16 @@ std::string joined(const std::string& directory, const std::string& name) {
     return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
+// ASCII letters only, whatever the locale: other bytes must match exactly.
+bool equalIgnoringAsciiCase(const char* a, const std::string& b) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i)
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    return !a[i] && i == b.size();
+}
+
 bool nameExists(const std::string& path) {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
@@ -37,7 +46,7 @@ bool findEntryIgnoringCase(const std::string& directory, const std::string& comp
         return false;
     bool any = false;
     while (const dirent* entry = readdir(listing.get())) {
-        if (strcasecmp(entry->d_name, component.c_str()) == 0 && (!any || found > entry->d_name)) {
+        if (equalIgnoringAsciiCase(entry->d_name, component) && (!any || found > entry->d_name)) {
             found = entry->d_name;
             any = true;
         }

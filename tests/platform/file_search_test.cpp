@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ExactBeatsOtherCase", {"a.bmp", "A.BMP"}, "a.bmp", "a.bmp"},
         NameCase{"LeastOfSeveralCases", {"a.bmp", "A.BMP"}, "A.bmp", "A.BMP"},
         NameCase{"DotComponents", {"d/T.bmp"}, ".\\D\\..\\d\\t.BMP", "./d/../d/T.bmp"},
+        NameCase{"OnlyAsciiLettersFolded", {"Mrtv\xC3\xA9.bmp"}, "MRTV\xC3\x89.BMP", ""},
         NameCase{"Missing", {"SOUNDS/ZVUK2.WAV"}, "SOUNDS\\ZVUK3.WAV", ""},
         NameCase{"MissingFolder", {"SOUNDS/ZVUK2.WAV"}, "SOUND\\ZVUK2.WAV", ""},
         NameCase{"NoName", {}, "", ""}),
