@@ -79,8 +79,8 @@ void writeDriverNotice(HDC dc) {
     const char* notice = driver ? driver->notice() : nullptr;
     if (!notice)
         return;
-    writeLine(dc, {notice, RGB(240, 240, 0), 299, 19});
-    writeLine(dc, {notice, RGB(240, 0, 0), 300, 20});
+    writeLine(dc, {notice, RGB(240, 240, 0), 399, 19});
+    writeLine(dc, {notice, RGB(240, 0, 0), 400, 20});
 }
 
 HRESULT present() {
