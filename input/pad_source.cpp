@@ -88,3 +88,11 @@ bool PadSource::takeRoundRequest() {
     roundRequest = false;
     return requested;
 }
+
+void PadSource::stopRumbles() {
+    for (int pad = 0; pad < XUSER_MAX_COUNT; ++pad) {
+        if (rumbling[pad])
+            setMotors(pad, 0, 0);
+        rumbling[pad] = false;
+    }
+}

@@ -26,6 +26,8 @@ class PadSource {
     bool pauseHeld() const { return pauseOwner >= 0; }
     // Start was pressed after a wreck since the last call.
     bool takeRoundRequest();
+    // Stills every motor still running.
+    void stopRumbles();
 
   private:
     void readStart(int pad, bool roundCanEnd);

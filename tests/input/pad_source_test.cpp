@@ -2,6 +2,11 @@
 // control does, which pad drives which tank as pads come and go, Start, and the rumbles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "app/app_state.h"
+#include "input/local_input.h"
 #include "input/pad_source.h"
 #include "platform/testing_pads.h"
 #include "platform/win32.h"
@@ -50,8 +55,12 @@ struct Control {
     bool isAxis;
     int control; // an SDL_GameControllerButton or SDL_GameControllerAxis
     Sint16 value;
-    uint8_t action;
+    int key; // tank 2's key for the same action
 };
+
+void PrintTo(const Control& control, std::ostream* out) {
+    *out << control.name;
+}
 
 class PadControls : public Pads, public testing::WithParamInterface<Control> {
   protected:
@@ -65,10 +74,20 @@ class PadControls : public Pads, public testing::WithParamInterface<Control> {
     }
 };
 
-TEST_P(PadControls, EachControlHoldsItsActionForThePadsTankOnly) {
+// What the key alone holds for tank 2.
+uint8_t keyActions(int key) {
+    std::fill(std::begin(KeyTable), std::end(KeyTable), 0);
+    KeyTable[key] = 1;
+    uint8_t actions = keyboardActions(TANK2);
+    KeyTable[key] = 0;
+    return actions;
+}
+
+TEST_P(PadControls, EachControlHoldsWhatItsKeyHoldsForThePadsTankOnly) {
     int pad = plugIn();
     set(pad, GetParam().value, true);
-    EXPECT_EQ(source.actions(TANK2), GetParam().action);
+    EXPECT_NE(source.actions(TANK2), 0);
+    EXPECT_EQ(source.actions(TANK2), keyActions(GetParam().key));
     EXPECT_EQ(source.actions(TANK1), 0);
     set(pad, 0, false);
     EXPECT_EQ(source.actions(TANK2), 0);
@@ -78,22 +97,21 @@ constexpr bool BUTTON = false, AXIS = true;
 
 INSTANTIATE_TEST_SUITE_P(
     All, PadControls,
-    testing::Values(
-        Control{"DpadUp", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, ACTION_FORWARD},
-        Control{"DpadDown", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1, ACTION_BACKWARD},
-        Control{"DpadLeft", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, ACTION_TURN_LEFT},
-        Control{"DpadRight", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, ACTION_TURN_RIGHT},
-        Control{"StickUp", AXIS, SDL_CONTROLLER_AXIS_LEFTY, -32768, ACTION_FORWARD},
-        Control{"StickDown", AXIS, SDL_CONTROLLER_AXIS_LEFTY, 20000, ACTION_BACKWARD},
-        Control{"StickLeft", AXIS, SDL_CONTROLLER_AXIS_LEFTX, -20000, ACTION_TURN_LEFT},
-        Control{"StickRight", AXIS, SDL_CONTROLLER_AXIS_LEFTX, 32767, ACTION_TURN_RIGHT},
-        Control{"LeftShoulder", BUTTON, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1, ACTION_TURRET_LEFT},
-        Control{"RightShoulder", BUTTON, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1,
-                ACTION_TURRET_RIGHT},
-        Control{"RightStickClick", BUTTON, SDL_CONTROLLER_BUTTON_RIGHTSTICK, 1, ACTION_CENTRE},
-        Control{"Y", BUTTON, SDL_CONTROLLER_BUTTON_Y, 1, ACTION_CENTRE},
-        Control{"A", BUTTON, SDL_CONTROLLER_BUTTON_A, 1, ACTION_FIRE},
-        Control{"RightTrigger", AXIS, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, ACTION_FIRE}),
+    testing::Values(Control{"DpadUp", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, 'W'},
+                    Control{"DpadDown", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1, 'S'},
+                    Control{"DpadLeft", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1, 'A'},
+                    Control{"DpadRight", BUTTON, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1, 'D'},
+                    Control{"StickUp", AXIS, SDL_CONTROLLER_AXIS_LEFTY, -32768, 'W'},
+                    Control{"StickDown", AXIS, SDL_CONTROLLER_AXIS_LEFTY, 20000, 'S'},
+                    Control{"StickLeft", AXIS, SDL_CONTROLLER_AXIS_LEFTX, -20000, 'A'},
+                    Control{"StickRight", AXIS, SDL_CONTROLLER_AXIS_LEFTX, 32767, 'D'},
+                    Control{"LeftShoulder", BUTTON, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1, 'Q'},
+                    Control{"RightShoulder", BUTTON, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1, 'E'},
+                    Control{"RightStickClick", BUTTON, SDL_CONTROLLER_BUTTON_RIGHTSTICK, 1, VK_TAB},
+                    Control{"Y", BUTTON, SDL_CONTROLLER_BUTTON_Y, 1, VK_TAB},
+                    Control{"A", BUTTON, SDL_CONTROLLER_BUTTON_A, 1, VK_CONTROL},
+                    Control{"RightTrigger", AXIS, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767,
+                            VK_CONTROL}),
     [](const testing::TestParamInfo<Control>& info) { return std::string(info.param.name); });
 
 TEST_F(Pads, TwoPadsDriveBothTanksAtOnceTheFirstTank2) {
