@@ -91,7 +91,9 @@ TEST_F(PadPlay, TheFirstPadsStickDrivesTank2) {
     EXPECT_GT(tankGap(frame(STOPPED)), tankGap(frame(BEFORE)) + 15) << "forward, away";
 }
 
-TEST_F(PadPlay, ThePadOfTheTankHitRumblesForAMoment) {
+TEST_F(PadPlay, TheFirstPadsShotShortensTank1sGaugeAndTank1sPadRumblesForAMoment) {
+    int gaugeBefore = play::boundsOf(frame(BEFORE), RIGHT_GAUGE, healthGaugeColour).top;
+    EXPECT_GT(play::boundsOf(frame(BACKWARD), RIGHT_GAUGE, healthGaugeColour).top, gaugeBefore + 5);
     int hit = -1;
     for (const auto& [present, snapshot] : snapshots)
         if (hit < 0 && snapshot.tank1Health < 100)
