@@ -91,6 +91,7 @@ bool onARealDisplay() {
 
 void ensureEventsStarted() {
     startSdl(SDL_INIT_EVENTS);
+    startGamePads();
 }
 
 void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint16 mods) {
