@@ -1,0 +1,105 @@
+// Computer against computer, and the easy computer against a tank that stands still: matches
+// played headless from several seeds, their figures printed as a table. DUEL_BOT_SEEDS sets
+// how many seeds each pairing plays (make bot-matches plays 10).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/bot_match.h"
+
+namespace {
+
+int seedCount() {
+    const char* text = std::getenv("DUEL_BOT_SEEDS");
+    int n = text ? std::atoi(text) : 2;
+    return n > 0 ? n : 2;
+}
+
+struct Pairing {
+    const char* name;
+    std::optional<BotLevel> stronger; // null: a tank that stands still
+    std::optional<BotLevel> weaker;
+    float limitSeconds;
+};
+
+// One pairing's matches, the stronger side alternating between the two tanks.
+struct Series {
+    std::vector<MatchFigures> matches;
+    std::vector<int> strongerPlayer;
+};
+
+Series playSeries(const Pairing& pairing) {
+    Series series;
+    for (int n = 0; n < seedCount(); ++n) {
+        MatchSetup setup;
+        int stronger = n % 2;
+        setup.level[stronger] = pairing.stronger;
+        setup.level[1 - stronger] = pairing.weaker;
+        setup.seed = 1000 + 7919 * uint64_t(n);
+        setup.limitSeconds = pairing.limitSeconds;
+        series.matches.push_back(playBotMatch(setup));
+        series.strongerPlayer.push_back(stronger);
+    }
+    return series;
+}
+
+void printSeries(const Pairing& pairing, const Series& series) {
+    int wins = 0, wrecks = 0, shots[2] = {}, hits[2] = {};
+    float wreckTime = 0, pressed[2] = {}, longest[2] = {};
+    for (size_t i = 0; i < series.matches.size(); ++i) {
+        const MatchFigures& m = series.matches[i];
+        int strong = series.strongerPlayer[i];
+        wins += m.winner == strong;
+        if (m.winner >= 0) {
+            ++wrecks;
+            wreckTime += m.seconds;
+        }
+        for (int k = 0; k < 2; ++k) {
+            const SideFigures& side = m.side[k == 0 ? strong : 1 - strong];
+            shots[k] += side.shots;
+            hits[k] += side.hits;
+            pressed[k] += side.pressedSeconds;
+            longest[k] = std::max(longest[k], side.longestPress);
+        }
+    }
+    std::printf("| %-16s | %2d / %-2zu | %6.1f s | %4d / %-4d | %4d / %-4d | %5.1f s (%.2f) | "
+                "%5.1f s (%.2f) |\n",
+                pairing.name, wins, series.matches.size(),
+                wrecks ? wreckTime / float(wrecks) : 0.0f, shots[0], hits[0], shots[1], hits[1],
+                pressed[0], longest[0], pressed[1], longest[1]);
+}
+
+const Pairing PAIRINGS[] = {
+    {"hard - normal", BotLevel::Hard, BotLevel::Normal, 300},
+    {"normal - easy", BotLevel::Normal, BotLevel::Easy, 300},
+    {"easy - standing", BotLevel::Easy, std::nullopt, 60},
+};
+
+TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
+    std::printf("| pairing          | wins    | to wreck | shots / hits (1st) | shots / hits "
+                "(2nd) | pressed (longest), 1st | pressed (longest), 2nd |\n");
+    for (const Pairing& pairing : PAIRINGS) {
+        Series series = playSeries(pairing);
+        printSeries(pairing, series);
+        int wins = 0;
+        for (size_t i = 0; i < series.matches.size(); ++i) {
+            const MatchFigures& m = series.matches[i];
+            SCOPED_TRACE(std::string(pairing.name) + ", match " + std::to_string(i));
+            ASSERT_TRUE(m.played) << "the match's process did not report";
+            EXPECT_GE(m.winner, 0) << "no wreck within " << pairing.limitSeconds << " s";
+            wins += m.winner == series.strongerPlayer[i];
+            for (const SideFigures& side : m.side) {
+                EXPECT_LE(side.longestPress, 2.0f);
+                EXPECT_FALSE(side.spun);
+            }
+        }
+        int needed = static_cast<int>(std::ceil(0.8 * double(series.matches.size())));
+        EXPECT_GE(wins, needed) << pairing.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "tests/support/bot_match.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/app_state.h"
+#include "bot/bot_player.h"
+#include "game/game_world.h"
+#include "game/match_scene.h"
+#include "input/step_input.h"
+#include "platform/crt_rand.h"
+#include "platform/win32.h"
+#include "playfield/gauge.h"
+#include "playfield/playfield.h"
+#include "scene/camera.h"
+#include "tank/tank.h"
+#include "tests/support/match_stage.h"
+#include "tests/support/recording_sound.h"
+
+namespace {
+
+constexpr float STEP_SECONDS = 0.025f;
+constexpr float TWO_PI = 6.2831853f;
+
+struct PlayerKeys {
+    int forward, backward, turnLeft, turnRight, turretLeft, turretRight, centre, fire;
+};
+// Fire 0: the right mouse button.
+constexpr PlayerKeys KEYS[2] = {
+    {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_NUMPAD7, VK_NUMPAD9, VK_NUMPAD0, 0},
+    {'W', 'S', 'A', 'D', 'Q', 'E', VK_TAB, VK_CONTROL},
+};
+
+Tank& tankOf(int player) {
+    return player == 0 ? tank1 : tank2;
+}
+
+float headingOf(const Tank& tank) {
+    return std::atan2(tank.world._13, tank.world._11);
+}
+
+// What one tank did, watched from outside, step by step.
+struct SideWatch {
+    D3DVECTOR position;
+    float heading = 0;
+    float health = 0;
+    float press = 0;
+    D3DVECTOR spinAnchor;
+    float spinTurn = 0;
+
+    void start(const Tank& tank) {
+        position = spinAnchor = tank.worldPosition;
+        heading = headingOf(tank);
+        health = tank.healthBar->value;
+    }
+
+    void watch(const Tank& tank, uint8_t actions, SideFigures& figures) {
+        float dx = tank.worldPosition.x - position.x;
+        float dz = tank.worldPosition.z - position.z;
+        bool still = std::hypot(dx, dz) < 1e-4f;
+        if ((actions & (ACTION_FORWARD | ACTION_BACKWARD)) && still) {
+            press += STEP_SECONDS;
+            figures.pressedSeconds += STEP_SECONDS;
+            figures.longestPress = std::max(figures.longestPress, press);
+        } else {
+            press = 0;
+        }
+        float turned = std::remainder(headingOf(tank) - heading, TWO_PI);
+        float ax = tank.worldPosition.x - spinAnchor.x;
+        float az = tank.worldPosition.z - spinAnchor.z;
+        if (std::hypot(ax, az) > 1.5f) {
+            spinAnchor = tank.worldPosition;
+            spinTurn = 0;
+        }
+        spinTurn += turned;
+        if (std::abs(spinTurn) >= TWO_PI)
+            figures.spun = true;
+        start(tank);
+    }
+};
+
+// Shells are told apart from step to step by where they should have got to.
+struct ShellWatch {
+    struct Seen {
+        D3DVECTOR position;
+        D3DVECTOR velocity;
+    };
+    std::vector<Seen> seen;
+
+    void watch(MatchFigures& figures) {
+        std::vector<Seen> now;
+        for (ObjectListNode* node = gameWorld.camera->playfield->projectiles.head; node;
+             node = node->next) {
+            auto* shell = static_cast<SceneObject*>(node->object);
+            // Not worldPosition: the smoke trail moves it on.
+            Seen current = {{shell->world._41, shell->world._42, shell->world._43},
+                            shell->velocity};
+            bool known = false;
+            for (const Seen& before : seen)
+                known = known || std::hypot(before.position.x + before.velocity.x * STEP_SECONDS -
+                                                current.position.x,
+                                            before.position.z + before.velocity.z * STEP_SECONDS -
+                                                current.position.z) < 0.5f;
+            if (!known)
+                figures.side[nearestTank(current.position)].shots += 1;
+            now.push_back(current);
+        }
+        seen = std::move(now);
+    }
+
+    static int nearestTank(const D3DVECTOR& p) {
+        auto distance = [&](const Tank& tank) {
+            return std::hypot(tank.worldPosition.x - p.x, tank.worldPosition.z - p.z);
+        };
+        return distance(tank1) <= distance(tank2) ? 0 : 1;
+    }
+};
+
+MatchFigures playHere(const MatchSetup& setup) {
+    MatchFigures figures;
+    figures.played = true;
+    crt::srand(static_cast<unsigned>(setup.seed));
+    std::unique_ptr<BotPlayer> bots[2];
+    for (int player = 0; player < 2; ++player)
+        if (setup.level[player])
+            bots[player] = std::make_unique<BotPlayer>(tankOf(player), tankOf(1 - player),
+                                                       *setup.level[player],
+                                                       setup.seed * 2 + uint64_t(player));
+    SideWatch sides[2];
+    for (int player = 0; player < 2; ++player)
+        sides[player].start(tankOf(player));
+    ShellWatch shells;
+    const int steps = static_cast<int>(setup.limitSeconds / STEP_SECONDS);
+    for (int step = 1; step <= steps; ++step) {
+        uint8_t actions[2] = {};
+        for (int player = 0; player < 2; ++player) {
+            if (bots[player])
+                actions[player] = bots[player]->chooseActions(player);
+            writePlayerActions(player, actions[player]);
+        }
+        matchStage().step();
+        playedSounds().clear();
+        shells.watch(figures);
+        for (int player = 0; player < 2; ++player) {
+            const Tank& tank = tankOf(player);
+            if (tank.healthBar->value < sides[player].health)
+                figures.side[1 - player].hits += 1;
+            sides[player].watch(tank, actions[player], figures.side[player]);
+        }
+        figures.seconds = step * STEP_SECONDS;
+        for (int player = 0; player < 2; ++player)
+            if (tankOf(player).tankState == TANK_WRECKED) {
+                figures.winner = 1 - player;
+                return figures;
+            }
+    }
+    return figures;
+}
+
+} // namespace
+
+void writePlayerActions(int player, uint8_t actions) {
+    const PlayerKeys& keys = KEYS[player];
+    const std::pair<int, uint8_t> bits[] = {
+        {keys.forward, ACTION_FORWARD},        {keys.backward, ACTION_BACKWARD},
+        {keys.turnLeft, ACTION_TURN_LEFT},     {keys.turnRight, ACTION_TURN_RIGHT},
+        {keys.turretLeft, ACTION_TURRET_LEFT}, {keys.turretRight, ACTION_TURRET_RIGHT},
+        {keys.centre, ACTION_CENTRE},
+    };
+    for (auto [key, bit] : bits)
+        KeyTable[key] = (actions & bit) ? 1 : 0;
+    if (keys.fire)
+        KeyTable[keys.fire] = (actions & ACTION_FIRE) ? 1 : 0;
+    else
+        rightButtonDown = (actions & ACTION_FIRE) ? 1 : 0;
+}
+
+MatchFigures playBotMatch(const MatchSetup& setup) {
+    static bool quiet = false;
+    if (!quiet) {
+        quiet = true;
+        matchStage();
+        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
+            if (sound)
+                sound->Release();
+        fillWithRecordingSounds(gameWorld);
+    }
+
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        MatchFigures figures = playHere(setup);
+        ssize_t written = write(channel[1], &figures, sizeof figures);
+        _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
+    }
+    close(channel[1]);
+    MatchFigures figures;
+    if (child > 0 && read(channel[0], &figures, sizeof figures) != sizeof figures)
+        figures = {};
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return figures;
+}

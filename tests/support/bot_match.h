@@ -1,0 +1,37 @@
+// Matches with the computer opponent played headless: the set-up match of match_stage, stepped
+// by the match rules with each player's chosen actions written where the rules read them, no
+// frame drawn. Each match runs in a child process forked from the set-up one, so every match
+// starts from the same untouched start of a match.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "bot/bot_level.h"
+
+struct SideFigures {
+    int shots = 0;
+    int hits = 0;             // on the other tank
+    float pressedSeconds = 0; // driving into something that does not give way
+    float longestPress = 0;   // the longest such stretch
+    bool spun = false;        // turned a full circle without leaving the spot
+};
+
+struct MatchFigures {
+    bool played = false; // the child reported back
+    int winner = -1;     // the player whose opponent was wrecked first; -1: no wreck in time
+    float seconds = 0;   // game time of the wreck, or of the limit
+    SideFigures side[2]; // by player: 0 drives tank 1, 1 tank 2
+};
+
+struct MatchSetup {
+    // A player without a level stands still and gives no input.
+    std::optional<BotLevel> level[2];
+    uint64_t seed = 1;
+    float limitSeconds = 300;
+};
+
+MatchFigures playBotMatch(const MatchSetup& setup);
+
+// Writes one player's actions into the key table and the mouse-button flag the rules read.
+void writePlayerActions(int player, uint8_t actions);
