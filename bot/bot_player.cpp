@@ -20,7 +20,10 @@ constexpr float BLOCKED_AFTER = 0.3f;
 constexpr float UNSTICK_TIME = 0.7f;
 constexpr float IDLE_TURN_LONGEST = 2.0f;
 constexpr float STAND_TURN_FROM = 0.5f; // radians off the aim before a standing hull turns
-constexpr float PUSH_START = 8;         // from the crate's centre to the tank's
+constexpr float AIM_HOLD_WITHIN = 1.2f; // radians
+constexpr float AIM_ON = 0.06f;
+constexpr float TURN_WAIT_LONGEST = 0.6f;
+constexpr float PUSH_START = 8; // from the crate's centre to the tank's
 constexpr float PUSH_WITHIN = 11;
 constexpr float PUSH_LONGEST = 5;
 constexpr float COVER_HOLD = 2.5f;
@@ -334,6 +337,21 @@ uint8_t BotPlayer::decide(const BotView& view) {
         idleTurnTime = 0;
     if (idleTurnTime > IDLE_TURN_LONGEST)
         drive |= reverse ? ACTION_BACKWARD : ACTION_FORWARD;
+
+    // The hull turns faster than the turret: a turn that drags the barrel off its aim waits
+    // while the aim is off (for a while), and is held only every other step while it is on.
+    float aimError = wrapAngle(aimAngle - view.self.barrel);
+    int hullTurn = turnOf(drive);
+    if (hullTurn != 0 && dodgeTimer <= 0 && static_cast<float>(hullTurn) * aimError <= 0 &&
+        std::abs(aimError) < AIM_HOLD_WITHIN) {
+        halfTurnPhase = !halfTurnPhase;
+        bool waiting = std::abs(aimError) > AIM_ON && turnWaited < TURN_WAIT_LONGEST;
+        turnWaited = waiting ? turnWaited + dt : turnWaited;
+        if (halfTurnPhase || waiting)
+            drive &= static_cast<uint8_t>(~TURN_KEYS);
+    } else {
+        turnWaited = 0;
+    }
 
     drive = unstickKeys(view, dt, drive);
     commandedMove = (drive & (DRIVE_KEYS | TURN_KEYS)) != 0;

@@ -91,4 +91,6 @@ class BotPlayer : public PlayerSource {
     float unstickTimer = 0;
     uint8_t unstickKeysHeld = 0;
     float idleTurnTime = 0;
+    bool halfTurnPhase = false;
+    float turnWaited = 0;
 };

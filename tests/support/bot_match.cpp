@@ -18,6 +18,7 @@
 #include "playfield/playfield.h"
 #include "scene/camera.h"
 #include "tank/tank.h"
+#include "tests/support/bot_arena.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
 
@@ -83,44 +84,7 @@ struct SideWatch {
     }
 };
 
-// Shells are told apart from step to step by where they should have got to.
-struct ShellWatch {
-    struct Seen {
-        D3DVECTOR position;
-        D3DVECTOR velocity;
-    };
-    std::vector<Seen> seen;
-
-    void watch(MatchFigures& figures) {
-        std::vector<Seen> now;
-        for (ObjectListNode* node = gameWorld.camera->playfield->projectiles.head; node;
-             node = node->next) {
-            auto* shell = static_cast<SceneObject*>(node->object);
-            // Not worldPosition: the smoke trail moves it on.
-            Seen current = {{shell->world._41, shell->world._42, shell->world._43},
-                            shell->velocity};
-            bool known = false;
-            for (const Seen& before : seen)
-                known = known || std::hypot(before.position.x + before.velocity.x * STEP_SECONDS -
-                                                current.position.x,
-                                            before.position.z + before.velocity.z * STEP_SECONDS -
-                                                current.position.z) < 0.5f;
-            if (!known)
-                figures.side[nearestTank(current.position)].shots += 1;
-            now.push_back(current);
-        }
-        seen = std::move(now);
-    }
-
-    static int nearestTank(const D3DVECTOR& p) {
-        auto distance = [&](const Tank& tank) {
-            return std::hypot(tank.worldPosition.x - p.x, tank.worldPosition.z - p.z);
-        };
-        return distance(tank1) <= distance(tank2) ? 0 : 1;
-    }
-};
-
-MatchFigures playHere(const MatchSetup& setup) {
+MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
     MatchFigures figures;
     figures.played = true;
     crt::srand(static_cast<unsigned>(setup.seed));
@@ -133,7 +97,6 @@ MatchFigures playHere(const MatchSetup& setup) {
     SideWatch sides[2];
     for (int player = 0; player < 2; ++player)
         sides[player].start(tankOf(player));
-    ShellWatch shells;
     const int steps = static_cast<int>(setup.limitSeconds / STEP_SECONDS);
     for (int step = 1; step <= steps; ++step) {
         uint8_t actions[2] = {};
@@ -144,7 +107,7 @@ MatchFigures playHere(const MatchSetup& setup) {
         }
         matchStage().step();
         playedSounds().clear();
-        shells.watch(figures);
+        shells.watch();
         for (int player = 0; player < 2; ++player) {
             const Tank& tank = tankOf(player);
             if (tank.healthBar->value < sides[player].health)
@@ -158,6 +121,14 @@ MatchFigures playHere(const MatchSetup& setup) {
                 return figures;
             }
     }
+    return figures;
+}
+
+MatchFigures playCounted(const MatchSetup& setup) {
+    ShellWatch shells;
+    MatchFigures figures = playHere(setup, shells);
+    for (int player = 0; player < 2; ++player)
+        figures.side[player].shots = static_cast<int>(shells.fired[player].size());
     return figures;
 }
 
@@ -196,7 +167,7 @@ MatchFigures playBotMatch(const MatchSetup& setup) {
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        MatchFigures figures = playHere(setup);
+        MatchFigures figures = playCounted(setup);
         ssize_t written = write(channel[1], &figures, sizeof figures);
         _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
     }
