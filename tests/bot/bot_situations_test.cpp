@@ -62,9 +62,7 @@ Played playOut(const Situation& situation) {
     D3DVECTOR before = tank2.worldPosition;
     for (int step = 0; step < int(situation.seconds / STEP_SECONDS); ++step) {
         uint8_t actions = bot.chooseActions(1);
-        writePlayerActions(0, situation.targetActions);
-        writePlayerActions(1, actions);
-        matchStage().step();
+        stepWithActions(situation.targetActions, actions);
         size_t shots = played.shells.fired[1].size();
         played.shells.watch();
         if (played.shells.fired[1].size() > shots) {

@@ -11,9 +11,9 @@
 #include "bot/bot_player.h"
 #include "game/game_world.h"
 #include "game/match_scene.h"
+#include "input/match_step.h"
 #include "input/step_input.h"
 #include "platform/crt_rand.h"
-#include "platform/win32.h"
 #include "playfield/gauge.h"
 #include "playfield/playfield.h"
 #include "scene/camera.h"
@@ -26,15 +26,6 @@ namespace {
 
 constexpr float STEP_SECONDS = 0.025f;
 constexpr float TWO_PI = 6.2831853f;
-
-struct PlayerKeys {
-    int forward, backward, turnLeft, turnRight, turretLeft, turretRight, centre, fire;
-};
-// Fire 0: the right mouse button.
-constexpr PlayerKeys KEYS[2] = {
-    {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_NUMPAD7, VK_NUMPAD9, VK_NUMPAD0, 0},
-    {'W', 'S', 'A', 'D', 'Q', 'E', VK_TAB, VK_CONTROL},
-};
 
 Tank& tankOf(int player) {
     return player == 0 ? tank1 : tank2;
@@ -100,12 +91,10 @@ MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
     const int steps = static_cast<int>(setup.limitSeconds / STEP_SECONDS);
     for (int step = 1; step <= steps; ++step) {
         uint8_t actions[2] = {};
-        for (int player = 0; player < 2; ++player) {
+        for (int player = 0; player < 2; ++player)
             if (bots[player])
                 actions[player] = bots[player]->chooseActions(player);
-            writePlayerActions(player, actions[player]);
-        }
-        matchStage().step();
+        stepWithActions(actions[0], actions[1]);
         playedSounds().clear();
         shells.watch();
         for (int player = 0; player < 2; ++player) {
@@ -134,20 +123,12 @@ MatchFigures playCounted(const MatchSetup& setup) {
 
 } // namespace
 
-void writePlayerActions(int player, uint8_t actions) {
-    const PlayerKeys& keys = KEYS[player];
-    const std::pair<int, uint8_t> bits[] = {
-        {keys.forward, ACTION_FORWARD},        {keys.backward, ACTION_BACKWARD},
-        {keys.turnLeft, ACTION_TURN_LEFT},     {keys.turnRight, ACTION_TURN_RIGHT},
-        {keys.turretLeft, ACTION_TURRET_LEFT}, {keys.turretRight, ACTION_TURRET_RIGHT},
-        {keys.centre, ACTION_CENTRE},
-    };
-    for (auto [key, bit] : bits)
-        KeyTable[key] = (actions & bit) ? 1 : 0;
-    if (keys.fire)
-        KeyTable[keys.fire] = (actions & ACTION_FIRE) ? 1 : 0;
-    else
-        rightButtonDown = (actions & ACTION_FIRE) ? 1 : 0;
+void stepWithActions(uint8_t tank1Actions, uint8_t tank2Actions) {
+    StepInput input;
+    input.actions[0] = tank1Actions;
+    input.actions[1] = tank2Actions;
+    input.clock = GameClock + STEP_SECONDS * 1000;
+    advanceMatch(&matchStage().device, input);
 }
 
 MatchFigures playBotMatch(const MatchSetup& setup) {

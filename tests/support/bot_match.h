@@ -33,5 +33,5 @@ struct MatchSetup {
 
 MatchFigures playBotMatch(const MatchSetup& setup);
 
-// Writes one player's actions into the key table and the mouse-button flag the rules read.
-void writePlayerActions(int player, uint8_t actions);
+// One step of 25 ms of the match with these actions, through the match's step input.
+void stepWithActions(uint8_t tank1Actions, uint8_t tank2Actions);
