@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace program_run {
 
@@ -15,6 +16,8 @@ class DuelProcess {
   public:
     // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
     explicit DuelProcess(bool quietErrors);
+    // The same with these arguments after the program's name.
+    DuelProcess(bool quietErrors, const std::vector<std::string>& arguments);
     ~DuelProcess();
     DuelProcess(const DuelProcess&) = delete;
     DuelProcess& operator=(const DuelProcess&) = delete;
