@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 60
 # Frame steps of the long match that make soak plays (make test plays 20 000).
 SOAK_STEPS ?= 200000
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak \
+	bot-matches
 
 deps:
 	./scripts/install-deps
@@ -43,6 +44,11 @@ clean:
 soak: build
 	cd $(BUILD)/tests && DUEL_SOAK_STEPS=$(SOAK_STEPS) DUEL_SCREEN=800x600x24 \
 		$(CURDIR)/tests/with-display ./soak_match_soak_xtest
+
+# The computer's matches, ten seeds a pairing, their table printed (see docs/bot.md; make test
+# plays two).
+bot-matches: build
+	cd $(BUILD)/tests && DUEL_BOT_SEEDS=10 ./bot_bot_matches_test
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input/step_input.h"
 #include "tests/support/bot_match.h"
 
 namespace {
@@ -24,6 +25,8 @@ struct Pairing {
     std::optional<BotLevel> stronger; // null: a tank that stands still
     std::optional<BotLevel> weaker;
     float limitSeconds;
+    bool scattered;
+    bool strongerWins; // in at least eight of ten
 };
 
 // One pairing's matches, the stronger side alternating between the two tanks.
@@ -41,6 +44,7 @@ Series playSeries(const Pairing& pairing) {
         setup.level[1 - stronger] = pairing.weaker;
         setup.seed = 1000 + 7919 * uint64_t(n);
         setup.limitSeconds = pairing.limitSeconds;
+        setup.scattered = pairing.scattered;
         series.matches.push_back(playBotMatch(setup));
         series.strongerPlayer.push_back(stronger);
     }
@@ -66,7 +70,7 @@ void printSeries(const Pairing& pairing, const Series& series) {
             longest[k] = std::max(longest[k], side.longestPress);
         }
     }
-    std::printf("| %-16s | %2d / %-2zu | %6.1f s | %4d / %-4d | %4d / %-4d | %5.1f s (%.2f) | "
+    std::printf("| %-26s | %2d / %-2zu | %6.1f s | %4d / %-4d | %4d / %-4d | %5.1f s (%.2f) | "
                 "%5.1f s (%.2f) |\n",
                 pairing.name, wins, series.matches.size(),
                 wrecks ? wreckTime / float(wrecks) : 0.0f, shots[0], hits[0], shots[1], hits[1],
@@ -74,14 +78,18 @@ void printSeries(const Pairing& pairing, const Series& series) {
 }
 
 const Pairing PAIRINGS[] = {
-    {"hard - normal", BotLevel::Hard, BotLevel::Normal, 300},
-    {"normal - easy", BotLevel::Normal, BotLevel::Easy, 300},
-    {"easy - standing", BotLevel::Easy, std::nullopt, 60},
+    {"hard - normal", BotLevel::Hard, BotLevel::Normal, 300, false, true},
+    {"normal - easy", BotLevel::Normal, BotLevel::Easy, 300, false, true},
+    {"easy - standing", BotLevel::Easy, std::nullopt, 60, false, true},
+    {"hard - normal, scattered", BotLevel::Hard, BotLevel::Normal, 300, true, true},
+    {"normal - normal, scattered", BotLevel::Normal, BotLevel::Normal, 300, true, false},
+    {"easy - easy, scattered", BotLevel::Easy, BotLevel::Easy, 300, true, false},
 };
 
 TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
-    std::printf("| pairing          | wins    | to wreck | shots / hits (1st) | shots / hits "
-                "(2nd) | pressed (longest), 1st | pressed (longest), 2nd |\n");
+    std::printf(
+        "| pairing                    | wins    | to wreck | shots / hits (1st) | shots / hits "
+        "(2nd) | pressed (longest), 1st | pressed (longest), 2nd |\n");
     for (const Pairing& pairing : PAIRINGS) {
         Series series = playSeries(pairing);
         printSeries(pairing, series);
@@ -98,8 +106,30 @@ TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
             }
         }
         int needed = static_cast<int>(std::ceil(0.8 * double(series.matches.size())));
-        EXPECT_GE(wins, needed) << pairing.name;
+        if (pairing.strongerWins) {
+            EXPECT_GE(wins, needed) << pairing.name;
+        }
     }
+}
+
+// The figures catch what they count: a tank that only drives forward ends pressed against the
+// wall, one that only turns spins where it stands, and a standing target takes every hit.
+TEST(BotMatches, TheFiguresSeeATankPressedAgainstTheWallAndATankSpinning) {
+    MatchSetup setup;
+    setup.level[0] = BotLevel::Hard;
+    setup.heldActions[1] = ACTION_FORWARD; // tank 2 faces the wall at the right
+    setup.limitSeconds = 10;
+    MatchFigures pressing = playBotMatch(setup);
+    ASSERT_TRUE(pressing.played);
+    EXPECT_GT(pressing.side[1].longestPress, 4);
+    EXPECT_FALSE(pressing.side[1].spun);
+
+    setup.heldActions[1] = ACTION_TURN_LEFT;
+    MatchFigures spinning = playBotMatch(setup);
+    ASSERT_TRUE(spinning.played);
+    EXPECT_TRUE(spinning.side[1].spun);
+    EXPECT_EQ(spinning.side[1].longestPress, 0);
+    EXPECT_EQ(spinning.side[0].hits * 12, 100 + 8) << "hits on a tank wrecked at the ninth";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "input/match_step.h"
 #include "input/step_input.h"
 #include "platform/crt_rand.h"
+#include "playfield/crate.h"
 #include "playfield/gauge.h"
 #include "playfield/playfield.h"
 #include "scene/camera.h"
@@ -53,8 +54,11 @@ struct SideWatch {
     void watch(const Tank& tank, uint8_t actions, SideFigures& figures) {
         float dx = tank.worldPosition.x - position.x;
         float dz = tank.worldPosition.z - position.z;
-        bool still = std::hypot(dx, dz) < 1e-4f;
-        if ((actions & (ACTION_FORWARD | ACTION_BACKWARD)) && still) {
+        bool still = std::hypot(dx, dz) < 1e-4f &&
+                     std::abs(std::remainder(headingOf(tank) - heading, TWO_PI)) < 1e-4f;
+        constexpr uint8_t MOVING_KEYS =
+            ACTION_FORWARD | ACTION_BACKWARD | ACTION_TURN_LEFT | ACTION_TURN_RIGHT;
+        if ((actions & MOVING_KEYS) && still) {
             press += STEP_SECONDS;
             figures.pressedSeconds += STEP_SECONDS;
             figures.longestPress = std::max(figures.longestPress, press);
@@ -75,8 +79,42 @@ struct SideWatch {
     }
 };
 
+bool roomFor(const std::vector<std::pair<float, float>>& taken, float x, float z, float room) {
+    for (auto [tx, tz] : taken)
+        if (std::hypot(tx - x, tz - z) < room)
+            return false;
+    return true;
+}
+
+// Tanks at least 20 apart, crates clear of the tanks and of each other, anywhere a tank's
+// centre may stand.
+void scatter(uint64_t seed) {
+    BotRandom random(seed ^ 0x5CA77E7ull);
+    std::vector<std::pair<float, float>> taken;
+    auto spot = [&](float room) {
+        for (;;) {
+            float x = random.between(-44, 44);
+            float z = random.between(-24, 24);
+            if (roomFor(taken, x, z, room)) {
+                taken.emplace_back(x, z);
+                return taken.back();
+            }
+        }
+    };
+    for (Tank* tank : {&tank1, &tank2}) {
+        auto [x, z] = spot(20);
+        placeTank(*tank, x, z, random.between(0, 360));
+    }
+    for (Crate* crate : {&crate1, &crate2, &crate3}) {
+        auto [x, z] = spot(10);
+        placeCrate(*crate, x, z, random.between(0, 90));
+    }
+}
+
 MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
     MatchFigures figures;
+    if (setup.scattered)
+        scatter(setup.seed);
     figures.played = true;
     crt::srand(static_cast<unsigned>(setup.seed));
     std::unique_ptr<BotPlayer> bots[2];
@@ -90,7 +128,7 @@ MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
         sides[player].start(tankOf(player));
     const int steps = static_cast<int>(setup.limitSeconds / STEP_SECONDS);
     for (int step = 1; step <= steps; ++step) {
-        uint8_t actions[2] = {};
+        uint8_t actions[2] = {setup.heldActions[0], setup.heldActions[1]};
         for (int player = 0; player < 2; ++player)
             if (bots[player])
                 actions[player] = bots[player]->chooseActions(player);

@@ -25,10 +25,13 @@ struct MatchFigures {
 };
 
 struct MatchSetup {
-    // A player without a level stands still and gives no input.
+    // A player without a level holds heldActions throughout (none: it stands still).
     std::optional<BotLevel> level[2];
+    uint8_t heldActions[2] = {};
     uint64_t seed = 1;
     float limitSeconds = 300;
+    // Tanks and crates placed anywhere in the arena (from the seed) instead of as set up.
+    bool scattered = false;
 };
 
 MatchFigures playBotMatch(const MatchSetup& setup);
