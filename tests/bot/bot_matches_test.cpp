@@ -51,8 +51,12 @@ Series playSeries(const Pairing& pairing) {
     return series;
 }
 
+std::optional<BotLevel> setupLevel(const Pairing& pairing, int strongerPlayer, int player) {
+    return player == strongerPlayer ? pairing.stronger : pairing.weaker;
+}
+
 void printSeries(const Pairing& pairing, const Series& series) {
-    int wins = 0, wrecks = 0, shots[2] = {}, hits[2] = {};
+    int wins = 0, wrecks = 0, shots[2] = {}, hits[2] = {}, crates[2] = {};
     float wreckTime = 0, pressed[2] = {}, longest[2] = {};
     for (size_t i = 0; i < series.matches.size(); ++i) {
         const MatchFigures& m = series.matches[i];
@@ -66,15 +70,16 @@ void printSeries(const Pairing& pairing, const Series& series) {
             const SideFigures& side = m.side[k == 0 ? strong : 1 - strong];
             shots[k] += side.shots;
             hits[k] += side.hits;
+            crates[k] += side.blockedShots;
             pressed[k] += side.pressedSeconds;
             longest[k] = std::max(longest[k], side.longestPress);
         }
     }
-    std::printf("| %-26s | %2d / %-2zu | %6.1f s | %4d / %-4d | %4d / %-4d | %5.1f s (%.2f) | "
-                "%5.1f s (%.2f) |\n",
+    std::printf("| %-26s | %2d / %-2zu | %6.1f s | %4d / %4d / %3d | %4d / %4d / %3d | %4.1f s "
+                "(%.2f s) | %4.1f s (%.2f s) |\n",
                 pairing.name, wins, series.matches.size(),
-                wrecks ? wreckTime / float(wrecks) : 0.0f, shots[0], hits[0], shots[1], hits[1],
-                pressed[0], longest[0], pressed[1], longest[1]);
+                wrecks ? wreckTime / float(wrecks) : 0.0f, shots[0], hits[0], crates[0], shots[1],
+                hits[1], crates[1], pressed[0], longest[0], pressed[1], longest[1]);
 }
 
 const Pairing PAIRINGS[] = {
@@ -87,9 +92,9 @@ const Pairing PAIRINGS[] = {
 };
 
 TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
-    std::printf(
-        "| pairing                    | wins    | to wreck | shots / hits (1st) | shots / hits "
-        "(2nd) | pressed (longest), 1st | pressed (longest), 2nd |\n");
+    std::printf("| pairing (1st - 2nd)        | 1st wins | to wreck | 1st: shots / hits / "
+                "blocked | 2nd: shots / hits / blocked | 1st pressed (longest) | 2nd pressed "
+                "(longest) |\n|---|---|---|---|---|---|---|\n");
     for (const Pairing& pairing : PAIRINGS) {
         Series series = playSeries(pairing);
         printSeries(pairing, series);
@@ -100,9 +105,13 @@ TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
             ASSERT_TRUE(m.played) << "the match's process did not report";
             EXPECT_GE(m.winner, 0) << "no wreck within " << pairing.limitSeconds << " s";
             wins += m.winner == series.strongerPlayer[i];
-            for (const SideFigures& side : m.side) {
+            for (int player = 0; player < 2; ++player) {
+                const SideFigures& side = m.side[player];
                 EXPECT_LE(side.longestPress, 2.0f);
                 EXPECT_FALSE(side.spun);
+                if (setupLevel(pairing, series.strongerPlayer[i], player) == BotLevel::Hard) {
+                    EXPECT_EQ(side.blockedShots, 0) << "hard fired into a crate in between";
+                }
             }
         }
         int needed = static_cast<int>(std::ceil(0.8 * double(series.matches.size())));

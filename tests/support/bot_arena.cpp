@@ -81,21 +81,23 @@ void ShellWatch::watch() {
     for (ObjectListNode* node = playfield().projectiles.head; node; node = node->next) {
         auto* shell = static_cast<SceneObject*>(node->object);
         // Not worldPosition: the smoke trail moves it on.
-        Seen current = {{shell->world._41, shell->world._42, shell->world._43}, shell->velocity};
-        bool known = false;
-        for (size_t i = 0; i < flying.size() && !known; ++i) {
+        Seen current = {
+            {shell->world._41, shell->world._42, shell->world._43}, shell->velocity, -1};
+        for (size_t i = 0; i < flying.size() && current.shooter < 0; ++i) {
             const Seen& before = flying[i];
-            known = std::hypot(
-                        before.position.x + before.velocity.x * STEP_SECONDS - current.position.x,
-                        before.position.z + before.velocity.z * STEP_SECONDS - current.position.z) <
-                    0.5f;
-            kept[i] = kept[i] || known;
+            float missX = before.position.x + before.velocity.x * STEP_SECONDS - current.position.x;
+            float missZ = before.position.z + before.velocity.z * STEP_SECONDS - current.position.z;
+            if (std::hypot(missX, missZ) < 0.5f) {
+                current.shooter = before.shooter;
+                kept[i] = true;
+            }
         }
-        if (!known)
-            fired[distanceToTank(current.position, tank1) <= distanceToTank(current.position, tank2)
-                      ? 0
-                      : 1]
-                .push_back(current);
+        if (current.shooter < 0) {
+            bool nearerTank1 =
+                distanceToTank(current.position, tank1) <= distanceToTank(current.position, tank2);
+            current.shooter = nearerTank1 ? 0 : 1;
+            fired[current.shooter].push_back(current);
+        }
         now.push_back(current);
     }
     for (size_t i = 0; i < flying.size(); ++i)

@@ -21,6 +21,7 @@ struct ShellWatch {
     struct Seen {
         D3DVECTOR position;
         D3DVECTOR velocity;
+        int shooter; // 0: tank 1
     };
     // Call after each step. New shells are credited to the nearer tank (0: tank 1).
     void watch();

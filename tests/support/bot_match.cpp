@@ -111,6 +111,24 @@ void scatter(uint64_t seed) {
     }
 }
 
+// Does a shell just fired meet a crate on its way, before it has flown as far as its target
+// lies? The game's own path test.
+bool crateBetween(const ShellWatch::Seen& shell, const Tank& target) {
+    float reach =
+        std::hypot(target.world._41 - shell.position.x, target.world._43 - shell.position.z);
+    float speed = std::hypot(shell.velocity.x, shell.velocity.z);
+    if (speed <= 0)
+        return false;
+    for (Crate* crate : {&crate1, &crate2, &crate3}) {
+        SegmentQuery query = {};
+        query.start = shell.position;
+        query.delta = {shell.velocity.x * reach / speed, 0, shell.velocity.z * reach / speed};
+        if (crate->segmentHitsBox(&query))
+            return true;
+    }
+    return false;
+}
+
 MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
     MatchFigures figures;
     if (setup.scattered)
@@ -134,7 +152,12 @@ MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
                 actions[player] = bots[player]->chooseActions(player);
         stepWithActions(actions[0], actions[1]);
         playedSounds().clear();
+        size_t fired[2] = {shells.fired[0].size(), shells.fired[1].size()};
         shells.watch();
+        for (int player = 0; player < 2; ++player)
+            for (size_t i = fired[player]; i < shells.fired[player].size(); ++i)
+                figures.side[player].blockedShots +=
+                    crateBetween(shells.fired[player][i], tankOf(1 - player));
         for (int player = 0; player < 2; ++player) {
             const Tank& tank = tankOf(player);
             if (tank.healthBar->value < sides[player].health)

@@ -12,6 +12,7 @@
 struct SideFigures {
     int shots = 0;
     int hits = 0;             // on the other tank
+    int blockedShots = 0;     // fired into a crate that lay between the shell and the other tank
     float pressedSeconds = 0; // driving into something that does not give way
     float longestPress = 0;   // the longest such stretch
     bool spun = false;        // turned a full circle without leaving the spot
