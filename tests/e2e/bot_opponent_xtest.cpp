@@ -121,7 +121,7 @@ std::vector<D3DVECTOR> replayedTank1Positions(const Recording& recording) {
 
 TEST(BotOpponent, Tank2PlaysByItselfAndTank1AnswersEitherKeySet) {
     const std::string file = play::outputDirectory() + "/bot_opponent.rec";
-    program_run::DuelProcess program(true, {"--bot", "--record", file});
+    program_run::DuelProcess program({"--bot", "--record", file}, "/dev/null");
     ASSERT_TRUE(program.started());
     std::string window = focusedWindow();
     ASSERT_FALSE(window.empty()) << "no window with the title appeared";
@@ -174,7 +174,7 @@ TEST(BotOpponent, Tank2PlaysByItselfAndTank1AnswersEitherKeySet) {
 
     // Played back unpaced, it shows the same match to its end.
     setenv("DUEL_REFRESH_HZ", "0", 1);
-    program_run::DuelProcess replay(true, {"--replay", file});
+    program_run::DuelProcess replay({"--replay", file}, "/dev/null");
     unsetenv("DUEL_REFRESH_HZ");
     ASSERT_TRUE(replay.started());
     focusedWindow();

@@ -16,8 +16,8 @@ class DuelProcess {
   public:
     // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
     explicit DuelProcess(bool quietErrors);
-    // The same with these arguments after the program's name.
-    DuelProcess(bool quietErrors, const std::vector<std::string>& arguments);
+    // Starts ./duel with these arguments, its standard error going to errorFile.
+    DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile);
     ~DuelProcess();
     DuelProcess(const DuelProcess&) = delete;
     DuelProcess& operator=(const DuelProcess&) = delete;
