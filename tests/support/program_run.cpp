@@ -23,19 +23,13 @@ std::string output(const std::string& command) {
     return text;
 }
 
-DuelProcess::DuelProcess(bool quietErrors) : DuelProcess(quietErrors, {}) {}
-
-DuelProcess::DuelProcess(bool quietErrors, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv = {const_cast<char*>("duel")};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+DuelProcess::DuelProcess(bool quietErrors) {
     pid_ = fork();
     if (pid_ == 0) {
         if (quietErrors)
             std::freopen("/dev/null", "w", stderr);
         if (chdir(DUEL_RUN_DIR) == 0)
-            execv("./duel", argv.data());
+            execl("./duel", "duel", static_cast<char*>(nullptr));
         _exit(127);
     }
 }
