@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     ComputerPlayers computers;
     if (line.replayPath.empty())
         computers.start(line.computerTanks, line.botLevel);
+    else if (line.computerTanks)
+        std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
+                             "recording holds\n");
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
     return session.finish(exitCode);
 }
