@@ -26,10 +26,10 @@ constexpr float TURN_WAIT_LONGEST = 0.6f;
 constexpr float PUSH_START = 8; // from the crate's centre to the tank's
 constexpr float PUSH_WITHIN = 11;
 constexpr float PUSH_LONGEST = 5;
-constexpr float COVER_HOLD = 2.5f;
+constexpr float COVER_HOLD = 3.5f;
 constexpr float COVER_AGAIN_AFTER = 7;
 constexpr float COVER_REACH = 18;
-constexpr float COVER_BEHIND = 7.5f;
+constexpr float COVER_BEHIND = 7;
 constexpr float CRATE_ROOM = 7;
 
 constexpr uint8_t DRIVE_KEYS = ACTION_FORWARD | ACTION_BACKWARD;
@@ -193,6 +193,7 @@ bool BotPlayer::planCover(const BotView& view, Vec2 target) {
         if (!insideRoamExactly(hide))
             continue;
         planned = Plan::Cover;
+        coverCrate = i;
         goal = hide;
         coverTimer = COVER_HOLD;
         coverCooldown = COVER_AGAIN_AFTER;
@@ -318,7 +319,8 @@ uint8_t BotPlayer::decide(const BotView& view) {
     float aimAngle = angleOf(aimPoint - gun) + aimOffset;
 
     uint8_t drive = 0;
-    Vec2 want = avoidObstacles(view, wanted(view, target), pushing ? pushCrate : -1);
+    Vec2 want = avoidObstacles(view, wanted(view, target), pushing ? pushCrate : -1,
+                               planned == Plan::Cover ? coverCrate : -1);
     if (dodgeTimer > 0) {
         drive = dodgeGear;
     } else {

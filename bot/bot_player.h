@@ -72,6 +72,7 @@ class BotPlayer : public PlayerSource {
     Plan planned = Plan::Engage;
     Vec2 goal;
     int pushCrate = -1;
+    int coverCrate = -1;
     Vec2 pushDirection;
     bool pushing = false;
     float pushTimer = -10;

@@ -28,6 +28,7 @@ constexpr float DEGREES = 3.14159265f / 180;
 struct Played {
     std::vector<uint8_t> actions;     // the computer's, per step
     std::vector<D3DVECTOR> positions; // tank 2's, after each step
+    std::vector<D3DVECTOR> crate1At;  // crate 1's, after each step
     ShellWatch shells;
     float ownHealth = 0;
     float targetHealth = 0;
@@ -72,6 +73,7 @@ Played playOut(const Situation& situation) {
         }
         played.actions.push_back(actions);
         played.positions.push_back(tank2.worldPosition);
+        played.crate1At.push_back(crate1.worldPosition);
         bool still =
             std::hypot(tank2.worldPosition.x - before.x, tank2.worldPosition.z - before.z) < 1e-4f;
         press = (actions & (ACTION_FORWARD | ACTION_BACKWARD)) && still ? press + STEP_SECONDS : 0;
@@ -187,6 +189,42 @@ const Situation SITUATIONS[] = {
          const D3DVECTOR& end = p.positions.back();
          EXPECT_GT(std::hypot(end.x - 49.5f, end.z - 29.5f), 4) << "still in the corner";
      }},
+    {"crate close in the line", BotLevel::Normal,
+     [] {
+         placeTank(tank2, -14, 0, 0);
+         placeTank(tank1, 24, 0, 180);
+         placeCrate(crate1, -5, 0, 0);
+     },
+     0, 8,
+     [](const Played& p) {
+         EXPECT_EQ(shellsIntoCrate(p, crate1.world._41, crate1.world._43), 0);
+         EXPECT_LT(p.targetHealth, 100) << "never cleared its line";
+         EXPECT_LE(p.longestPress, 0.5f);
+     }},
+    {"losing, under the target's gun, beside a crate", BotLevel::Hard,
+     [] {
+         placeTank(tank2, 0, 0, 0);
+         gaugePanel.healthGauge2.setValue(30);
+         placeTank(tank1, 25, 0, 180); // its barrel points at tank 2
+         placeCrate(crate1, -2, 8, 0);
+     },
+     0, 3,
+     [](const Played& p) {
+         // Somewhere on the way it stood with the crate between itself and the target's gun.
+         bool hidden = false;
+         for (size_t i = 0; i < p.positions.size(); ++i) {
+             const D3DVECTOR& at = p.positions[i];
+             const D3DVECTOR& crate = p.crate1At[i];
+             // The crate's box about its centre then (it turns only when set up).
+             float x0 = tank1.world._41 - crate.x, z0 = tank1.world._43 - crate.z;
+             float x1 = at.x - crate.x, z1 = at.z - crate.z;
+             for (int k = 0; k <= 100 && !hidden; ++k) {
+                 float x = x0 + (x1 - x0) * k / 100, z = z0 + (z1 - z0) * k / 100;
+                 hidden = std::abs(x) < 2 && std::abs(z) < 2;
+             }
+         }
+         EXPECT_TRUE(hidden) << "stayed in the open";
+     }},
     {"target directly behind", BotLevel::Hard,
      [] {
          placeTank(tank2, 0, 0, 0);
@@ -214,8 +252,9 @@ TEST_P(BotSituations, PlaysAsASensiblePlayerDoes) {
     Played played = playOut(situation);
     if (std::getenv("DUEL_BOT_TRACE"))
         for (size_t i = 0; i < played.actions.size(); ++i)
-            std::printf("%3zu %02x %7.2f %7.2f\n", i, played.actions[i], played.positions[i].x,
-                        played.positions[i].z);
+            std::printf("%3zu %02x %7.2f %7.2f crate %7.2f %7.2f\n", i, played.actions[i],
+                        played.positions[i].x, played.positions[i].z, played.crate1At[i].x,
+                        played.crate1At[i].z);
     if (std::getenv("DUEL_BOT_TRACE"))
         for (float lead : played.shotLeads)
             std::printf("lead %.2f degrees\n", lead / DEGREES);
