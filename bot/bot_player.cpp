@@ -22,6 +22,7 @@ constexpr float IDLE_TURN_LONGEST = 2.0f;
 constexpr float STAND_TURN_FROM = 0.5f; // radians off the aim before a standing hull turns
 constexpr float AIM_HOLD_WITHIN = 1.2f; // radians
 constexpr float AIM_ON = 0.06f;
+constexpr float WANT_LAG = 0.3f; // seconds
 constexpr float TURN_WAIT_LONGEST = 0.6f;
 constexpr float PUSH_START = 8; // from the crate's centre to the tank's
 constexpr float PUSH_WITHIN = 11;
@@ -29,7 +30,7 @@ constexpr float PUSH_LONGEST = 5;
 constexpr float COVER_HOLD = 3.5f;
 constexpr float COVER_AGAIN_AFTER = 7;
 constexpr float COVER_REACH = 18;
-constexpr float COVER_BEHIND = 7;
+constexpr float COVER_BEHIND = 9.5f; // clear of the crate with the barrel toward the target
 constexpr float CRATE_ROOM = 7;
 
 constexpr uint8_t DRIVE_KEYS = ACTION_FORWARD | ACTION_BACKWARD;
@@ -193,7 +194,6 @@ bool BotPlayer::planCover(const BotView& view, Vec2 target) {
         if (!insideRoamExactly(hide))
             continue;
         planned = Plan::Cover;
-        coverCrate = i;
         goal = hide;
         coverTimer = COVER_HOLD;
         coverCooldown = COVER_AGAIN_AFTER;
@@ -319,8 +319,12 @@ uint8_t BotPlayer::decide(const BotView& view) {
     float aimAngle = angleOf(aimPoint - gun) + aimOffset;
 
     uint8_t drive = 0;
-    Vec2 want = avoidObstacles(view, wanted(view, target), pushing ? pushCrate : -1,
-                               planned == Plan::Cover ? coverCrate : -1);
+    Vec2 want = avoidObstacles(view, wanted(view, target), pushing ? pushCrate : -1);
+    // A player holds a way for a while: the wanted way follows the plan's with a lag, so that
+    // pulls that nearly cancel do not shake the tank back and forth.
+    float follow = std::min(1.0f, dt / WANT_LAG);
+    smoothedWant = smoothedWant + (want - smoothedWant) * follow;
+    want = smoothedWant;
     if (dodgeTimer > 0) {
         drive = dodgeGear;
     } else {

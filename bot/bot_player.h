@@ -72,7 +72,6 @@ class BotPlayer : public PlayerSource {
     Plan planned = Plan::Engage;
     Vec2 goal;
     int pushCrate = -1;
-    int coverCrate = -1;
     Vec2 pushDirection;
     bool pushing = false;
     float pushTimer = -10;
@@ -81,6 +80,7 @@ class BotPlayer : public PlayerSource {
     float strafeSign = 1;
     float strafeTimer = 0;
     bool reverse = false;
+    Vec2 smoothedWant;
 
     float dodgeTimer = 0;
     uint8_t dodgeGear = 0;

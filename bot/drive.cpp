@@ -12,7 +12,6 @@ constexpr float DRIVE_WITHIN = 0.9f; // radians: off by more, it turns before dr
 constexpr float GEAR_HYSTERESIS = 0.5f;
 constexpr float LOOK_AHEAD = 12;
 constexpr float CRATE_CLEARANCE = 7.5f;
-constexpr float CRATE_APPROACH = 6.5f;
 constexpr float TANK_CLEARANCE = 10;
 constexpr float WALL_BAND = 7;
 
@@ -56,15 +55,14 @@ Vec2 insideRoam(Vec2 point) {
             std::clamp(point.z, -ROAM_HALF_Z, ROAM_HALF_Z)};
 }
 
-Vec2 avoidObstacles(const BotView& view, Vec2 want, int passable, int approached) {
+Vec2 avoidObstacles(const BotView& view, Vec2 want, int passable) {
     if (length(want) < COAST_BELOW)
         return want;
     const Vec2 me = view.self.position;
     Vec2 bent = want;
     for (int i = 0; i < view.crateCount; ++i)
         if (i != passable)
-            bent = passObstacle(me, bent, view.crates[i].centre,
-                                i == approached ? CRATE_APPROACH : CRATE_CLEARANCE);
+            bent = passObstacle(me, bent, view.crates[i].centre, CRATE_CLEARANCE);
     bent = passObstacle(me, bent, view.target.position, TANK_CLEARANCE);
     bent.x = wallComponent(me.x, bent.x, ROAM_HALF_X);
     bent.z = wallComponent(me.z, bent.z, ROAM_HALF_Z);

@@ -19,8 +19,7 @@ struct DriveKeys {
 // want: direction and urgency (length 0 to 1); below a small length the tank coasts.
 // reverse: the gear it drives in now, kept unless the other is clearly better.
 DriveKeys driveAlong(const TankSight& self, Vec2 want, bool reverse);
-// Bends want around what lies in its way. Crate `passable` (or -1) is let through (a push);
-// crate `approached` (or -1) is let come closer (a tank hiding behind it).
-Vec2 avoidObstacles(const BotView& view, Vec2 want, int passable, int approached);
+// Bends want around what lies in its way; crate `passable` (or -1) is let through (a push).
+Vec2 avoidObstacles(const BotView& view, Vec2 want, int passable);
 // A point kept where the tank's centre may go.
 Vec2 insideRoam(Vec2 point);

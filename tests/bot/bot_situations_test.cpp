@@ -189,6 +189,18 @@ const Situation SITUATIONS[] = {
          const D3DVECTOR& end = p.positions.back();
          EXPECT_GT(std::hypot(end.x - 49.5f, end.z - 29.5f), 4) << "still in the corner";
      }},
+    {"hemmed in by two crates at its front corners, target behind", BotLevel::Normal,
+     [] {
+         placeTank(tank2, 0, 0, 0);
+         placeCrate(crate1, 3, 5.3f, 0);
+         placeCrate(crate2, 3, -5.3f, 0);
+         placeTank(tank1, -25, 0, 0);
+     },
+     0, 5,
+     [](const Played& p) {
+         EXPECT_LE(p.longestPress, 1);
+         EXPECT_LT(p.targetHealth, 100) << "never got its gun round";
+     }},
     {"crate close in the line", BotLevel::Normal,
      [] {
          placeTank(tank2, -14, 0, 0);
@@ -208,7 +220,7 @@ const Situation SITUATIONS[] = {
          placeTank(tank1, 25, 0, 180); // its barrel points at tank 2
          placeCrate(crate1, -2, 8, 0);
      },
-     0, 3,
+     0, 4,
      [](const Played& p) {
          // Somewhere on the way it stood with the crate between itself and the target's gun.
          bool hidden = false;
