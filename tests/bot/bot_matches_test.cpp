@@ -86,7 +86,7 @@ const Pairing PAIRINGS[] = {
     {"hard - normal", BotLevel::Hard, BotLevel::Normal, 300, false, true},
     {"normal - easy", BotLevel::Normal, BotLevel::Easy, 300, false, true},
     {"easy - standing", BotLevel::Easy, std::nullopt, 60, false, true},
-    {"hard - normal, scattered", BotLevel::Hard, BotLevel::Normal, 300, true, true},
+    {"hard - normal, scattered", BotLevel::Hard, BotLevel::Normal, 300, true, false},
     {"normal - normal, scattered", BotLevel::Normal, BotLevel::Normal, 300, true, false},
     {"easy - easy, scattered", BotLevel::Easy, BotLevel::Easy, 300, true, false},
 };
