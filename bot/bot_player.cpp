@@ -8,6 +8,7 @@
 #include "bot/threat.h"
 #include "game/match_rules.h"
 #include "input/step_input.h"
+#include "playfield/playfield.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr float FIRE_REACH = 70;
 constexpr float TARGET_HALF_WIDTH = 1.6f; // the turret's, a little less
 constexpr float DODGE_HORIZON = 1.2f;
 constexpr float DODGE_LONGEST = 1.0f;
+constexpr float DODGE_REACH = 4; // about how far a dodge takes the tank
 constexpr float BLOCKED_AFTER = 0.3f;
 constexpr float UNSTICK_TIME = 0.7f;
 constexpr float IDLE_TURN_LONGEST = 2.0f;
@@ -119,10 +121,8 @@ void BotPlayer::trackShells(const BotView& view) {
         Vec2 forward = direction(view.self.heading);
         bool ahead = dot(threat.away, forward) >= 0;
         // Never out of one shell's path into the wall.
-        Vec2 end = view.self.position + forward * (ahead ? 4.0f : -4.0f);
-        if (!insideRoamExactly(end) && std::abs(end.x) > ROAM_HALF_X + 3)
-            ahead = !ahead;
-        if (!insideRoamExactly(end) && std::abs(end.z) > ROAM_HALF_Z + 3)
+        Vec2 end = view.self.position + forward * (ahead ? DODGE_REACH : -DODGE_REACH);
+        if (std::abs(end.x) > ARENA_HALF_X - 1 || std::abs(end.z) > ARENA_HALF_Z - 1)
             ahead = !ahead;
         dodgeGear = ahead ? ACTION_FORWARD : ACTION_BACKWARD;
         dodgeTimer = std::min(threat.arrival + 0.3f, DODGE_LONGEST);
