@@ -29,6 +29,7 @@ constexpr float TURN_WAIT_LONGEST = 0.6f;
 constexpr float PUSH_START = 8; // from the crate's centre to the tank's
 constexpr float PUSH_WITHIN = 11;
 constexpr float PUSH_LONGEST = 5;
+constexpr float PUSH_AGAIN_AFTER = 2; // seconds after a push's time ran out
 constexpr float COVER_HOLD = 3.5f;
 constexpr float COVER_AGAIN_AFTER = 7;
 constexpr float COVER_REACH = 18;
@@ -129,7 +130,7 @@ void BotPlayer::trackShells(const BotView& view) {
     }
 }
 
-void BotPlayer::planPush(const BotView& view, Vec2 target, int crate) {
+bool BotPlayer::planPush(const BotView& view, Vec2 target, int crate) {
     const CrateSight& box = view.crates[crate];
     Vec2 me = view.self.position;
     Vec2 line = unit(target - me);
@@ -139,20 +140,16 @@ void BotPlayer::planPush(const BotView& view, Vec2 target, int crate) {
     if (length(off) <= 0.5f && !insideRoamExactly(box.centre + push * 6))
         push = push * -1;
     Vec2 start = box.centre - push * PUSH_START;
-    bool continuing = planned == Plan::Push && pushCrate == crate;
     if (!insideRoamExactly(start) || !clearOfCrates(view, start, CRATE_ROOM) ||
-        length(start - target) < 10) {
-        planned = Plan::Flank;
-        return;
-    }
-    if (!continuing) {
-        pushing = false;
-        pushTimer = PUSH_LONGEST;
-    }
+        length(start - target) < 10)
+        return false;
+    pushing = false;
+    pushTimer = PUSH_LONGEST;
     planned = Plan::Push;
     pushCrate = crate;
     pushDirection = push;
     goal = start;
+    return true;
 }
 
 bool BotPlayer::planFlank(const BotView& view, Vec2 target) {
@@ -226,9 +223,8 @@ void BotPlayer::plan(const BotView& view, Vec2 target) {
         planned = Plan::Engage;
         return;
     }
-    if (length(view.crates[blocking].centre - me) < PUSH_WITHIN && pushTimer < -2) {
-        planPush(view, target, blocking);
-        if (planned == Plan::Push)
+    if (length(view.crates[blocking].centre - me) < PUSH_WITHIN && pushTimer < -PUSH_AGAIN_AFTER) {
+        if (planPush(view, target, blocking))
             return;
     }
     if (!planFlank(view, target))

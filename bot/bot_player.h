@@ -45,7 +45,7 @@ class BotPlayer : public PlayerSource {
     Sighting perceivedTarget(float now) const;
     void trackShells(const BotView& view);
     void plan(const BotView& view, Vec2 target);
-    void planPush(const BotView& view, Vec2 target, int crate);
+    bool planPush(const BotView& view, Vec2 target, int crate);
     bool planFlank(const BotView& view, Vec2 target);
     bool planCover(const BotView& view, Vec2 target);
     Vec2 wanted(const BotView& view, Vec2 target);
