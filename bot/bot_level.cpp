@@ -29,10 +29,6 @@ const BotSkill& botSkill(BotLevel level) {
     return rowOf(level).skill;
 }
 
-const char* botLevelName(BotLevel level) {
-    return rowOf(level).name;
-}
-
 bool parseBotLevel(const char* text, BotLevel* level) {
     for (const LevelRow& row : LEVELS)
         if (text && std::strcmp(text, row.name) == 0) {

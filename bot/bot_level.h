@@ -19,4 +19,3 @@ const BotSkill& botSkill(BotLevel level);
 
 // "easy", "normal" or "hard"; false for anything else.
 bool parseBotLevel(const char* text, BotLevel* level);
-const char* botLevelName(BotLevel level);

@@ -21,8 +21,6 @@ class BotPlayer : public PlayerSource {
     // One step's decision from a view; the view's times must not go back.
     uint8_t decide(const BotView& view);
 
-    BotLevel level() const { return botLevel; }
-
   private:
     enum class Plan { Engage, Flank, Push, Cover };
 
@@ -53,7 +51,6 @@ class BotPlayer : public PlayerSource {
 
     const Tank* selfTank;
     const Tank* targetTank;
-    BotLevel botLevel;
     const BotSkill& skill;
     BotRandom random;
 

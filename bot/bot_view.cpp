@@ -22,8 +22,6 @@ CrateSight sightOf(const Crate& crate) {
     return sight;
 }
 
-} // namespace
-
 TankSight sightOf(const Tank& tank) {
     TankSight sight;
     sight.position = floorOf(tank.worldPosition);
@@ -37,6 +35,8 @@ TankSight sightOf(const Tank& tank) {
     sight.health = tank.healthBar ? tank.healthBar->value : 0;
     return sight;
 }
+
+} // namespace
 
 BotView observe(const Tank& self, const Tank& target, float time) {
     BotView view;

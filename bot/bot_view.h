@@ -42,6 +42,5 @@ struct BotView {
     int shellCount = 0;
 };
 
-TankSight sightOf(const Tank& tank);
 // The crates and shells come from the playfield the tank is in.
 BotView observe(const Tank& self, const Tank& target, float time);
