@@ -28,9 +28,7 @@ TankSight sightOf(const Tank& tank) {
     sight.heading = angleOf({tank.world._11, tank.world._13});
     sight.barrel = wrapAngle(sight.heading + tank.turretYaw * DEGREES);
     bool moving = tank.tankState == TANK_DRIVING || tank.tankState == TANK_TURNING;
-    sight.speed = moving ? tank.speed : 0;
-    sight.velocity = direction(sight.heading) * sight.speed;
-    sight.turning = tank.tankState == TANK_TURNING;
+    sight.velocity = direction(sight.heading) * (moving ? tank.speed : 0);
     sight.wrecked = tank.tankState == TANK_WRECKED;
     sight.health = tank.healthBar ? tank.healthBar->value : 0;
     return sight;

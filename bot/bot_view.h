@@ -11,8 +11,6 @@ struct TankSight {
     float heading = 0; // the hull's
     float barrel = 0;  // where the barrel points
     Vec2 velocity;
-    float speed = 0;
-    bool turning = false;
     bool wrecked = false;
     float health = 0;
 };
