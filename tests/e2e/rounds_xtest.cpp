@@ -1,5 +1,5 @@
-// Rounds: tank 2 turns to face tank 1 and shoots it to a wreck; Return starts the next round,
-// which looks as the match did at its start, with each player's wins on that player's side
+// Rounds: tank 2 turns to face tank 1 and shoots it, weakened, to a wreck; Return starts the next
+// round, which looks as the match did at its start, with each player's wins on that player's side
 // (tank 2's 1 on the left, tank 1's 0 on the right). A Return before the next wreck does
 // nothing; the second wreck and Return make it 2 to 0.
 #include <gtest/gtest.h>
@@ -15,10 +15,11 @@ namespace {
 
 using namespace match_view;
 
-// One round: tank 2 turns half round on the spot to face tank 1 (126 frames), then holds
-// fire until its ninth shell has wrecked tank 1 (some 200 frames later); Return follows.
-constexpr int ROUND_FRAMES = 400;
-constexpr int TURN = 10, TURN_FRAMES = 126, FIRE = 140, FIRE_FRAMES = 215, NEXT = 380;
+// One round: tank 2 turns half round on the spot to face tank 1 (126 frames); tank 1's
+// health is then set low enough for one shell to wreck it (the nine hits are the fire test's),
+// and tank 2 holds its fire until that shell has landed; Return follows.
+constexpr int ROUND_FRAMES = 200;
+constexpr int TURN = 10, TURN_FRAMES = 126, WEAKEN = 138, FIRE = 140, FIRE_FRAMES = 20, NEXT = 180;
 // Early in round 2, before its wreck, Return once more.
 constexpr int EARLY_RETURN = ROUND_FRAMES + 60;
 constexpr int START_PICTURE = 5, END = 2 * ROUND_FRAMES + 20;
@@ -54,6 +55,8 @@ class Rounds : public testing::Test {
         }
         play::hold(script.inputs, SDL_SCANCODE_RETURN, EARLY_RETURN, EARLY_RETURN + 2);
         script.onFrame = [](int present) {
+            if (present % ROUND_FRAMES == WEAKEN)
+                gaugePanel.healthGauge1.setValue(10);
             snapshots[present] = {roundScore.round,
                                   {roundScore.wins[0], roundScore.wins[1]},
                                   tank1.tankState == TANK_WRECKED};
