@@ -1,6 +1,11 @@
 // The computer at the local game: the step input it composes with one computer and with two,
-// in the program's one match.
+// in the program's one match, and the match two computers play from a seed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
@@ -8,6 +13,7 @@
 #include "game/match_rules.h"
 #include "game/match_scene.h"
 #include "input/local_input.h"
+#include "input/match_state.h"
 #include "input/match_step.h"
 #include "input/rounds.h"
 #include "platform/crt_rand.h"
@@ -86,6 +92,53 @@ TEST(ComputerPlayers, TwoComputersPlayRoundAfterRoundByThemselves) {
         EXPECT_NE(tank2.tankState, TANK_WRECKED);
         EXPECT_EQ(gaugePanel.healthGauge1.value, 100);
     }
+}
+
+struct Outcome {
+    uint64_t state = 0;  // the whole state's digest
+    float tanks[6] = {}; // where the tanks stand and their health: what the computers did
+    bool operator==(const Outcome&) const = default;
+};
+
+// In a child process forked from this one: the match from seed, two computers at the local
+// game for the given steps, and how it stands at the end (all zero: no report).
+Outcome outcomeOfComputersPlaying(unsigned int seed, int steps) {
+    matchStage();
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        crt::srand(seed);
+        ComputerPlayers computers;
+        computers.start(COMPUTER_TANK_1 | COMPUTER_TANK_2, BotLevel::Normal);
+        for (int step = 0; step < steps; ++step)
+            playFrame();
+        Outcome outcome = {matchStateDigest(),
+                           {tank1.world._41, tank1.world._43, tank2.world._41, tank2.world._43,
+                            gaugePanel.healthGauge1.value, gaugePanel.healthGauge2.value}};
+        bool sent = write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    Outcome outcome;
+    if (child > 0 && read(channel[0], &outcome, sizeof outcome) != sizeof outcome)
+        outcome = {};
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return outcome;
+}
+
+TEST(ComputerPlayers, TheMatchSeedDecidesTheComputersMatch) {
+    const int steps = 30 * 40; // rounds included
+    Outcome first = outcomeOfComputersPlaying(1234, steps);
+    ASSERT_NE(first.state, 0u);
+    EXPECT_TRUE(outcomeOfComputersPlaying(1234, steps) == first);
+    Outcome other = outcomeOfComputersPlaying(1235, steps);
+    EXPECT_FALSE(std::equal(std::begin(first.tanks), std::end(first.tanks), other.tanks))
+        << "the computers played the same whatever the seed";
 }
 
 } // namespace
