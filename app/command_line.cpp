@@ -56,7 +56,7 @@ const OptionRow OPTIONS[] = {
     {"help", nullptr, "print the options and the controls, then end", takeHelp},
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
-    {"bot", "TANK", "the computer drives tank 2, tank 1 (1) or both (both)", takeBot, true},
+    {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
     {"bot-level", "LEVEL", "the computer plays easy, normal (the default) or hard", takeBotLevel},
 };
 
