@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 60
 # Frame steps of the long match that make soak plays (make test plays 20 000).
 SOAK_STEPS ?= 200000
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak sound-memory
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak \
+	sound-memory bot-matches
 
 deps:
 	./scripts/install-deps
@@ -52,6 +53,11 @@ soak: build
 # The peak memory of loading the longest sound a buffer takes (255 MiB), printed.
 sound-memory: build
 	cd $(BUILD)/tests && DUEL_SOUND_MIB=255 ./sound_wave_memory_test
+
+# The computer's matches, ten seeds a pairing, their table printed (see docs/bot.md; make test
+# plays two).
+bot-matches: build
+	cd $(BUILD)/tests && DUEL_BOT_SEEDS=10 ./bot_bot_matches_test
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

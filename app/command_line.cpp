@@ -28,10 +28,36 @@ bool takeReplay(CommandLine& line, const std::string& value, std::string& error)
     return true;
 }
 
+bool takeBot(CommandLine& line, const std::string& value, std::string& error) {
+    const struct {
+        const char* value;
+        int tanks;
+    } choices[] = {{"", COMPUTER_TANK_2},
+                   {"1", COMPUTER_TANK_1},
+                   {"2", COMPUTER_TANK_2},
+                   {"both", COMPUTER_TANK_1 | COMPUTER_TANK_2}};
+    for (const auto& choice : choices)
+        if (value == choice.value) {
+            line.computerTanks = choice.tanks;
+            return true;
+        }
+    error = "--bot takes 1, 2 or both, not '" + value + "'";
+    return false;
+}
+
+bool takeBotLevel(CommandLine& line, const std::string& value, std::string& error) {
+    if (parseBotLevel(value.c_str(), &line.botLevel))
+        return true;
+    error = "--bot-level takes easy, normal or hard, not '" + value + "'";
+    return false;
+}
+
 const OptionRow OPTIONS[] = {
     {"help", nullptr, "print the options and the controls, then end", takeHelp},
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
+    {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
+    {"bot-level", "LEVEL", "the computer plays easy, normal (the default) or hard", takeBotLevel},
 };
 
 const char* const CONTROLS[] = {
@@ -47,6 +73,7 @@ const char* const CONTROLS[] = {
     "                 a left-button drag turns the camera, Escape ends the game",
     "Replay:          Right and Left change the speed (x1 to x8), Space pauses,",
     "                 Escape ends the replay",
+    "Computer:        with --bot, the player of the other tank may use either key set",
 };
 
 const OptionRow* findOption(const std::string& name) {
@@ -77,13 +104,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         if (row->valueName) {
             if (equals != std::string::npos) {
                 value = argument.substr(equals + 1);
+            } else if (row->valueOptional) {
+                value.clear();
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
                 error = "--" + name + " needs a " + row->valueName;
                 return ParseResult::Error;
             }
-            if (value.empty()) {
+            if (value.empty() && (equals != std::string::npos || !row->valueOptional)) {
                 error = "--" + name + " needs a " + row->valueName;
                 return ParseResult::Error;
             }
@@ -103,7 +132,8 @@ void printHelp(std::FILE* out) {
     for (const OptionRow& row : OPTIONS) {
         std::string option = std::string("--") + row.name;
         if (row.valueName)
-            option += std::string(" ") + row.valueName;
+            option += row.valueOptional ? std::string("[=") + row.valueName + "]"
+                                        : std::string(" ") + row.valueName;
         std::fprintf(out, "  %-20s %s\n", option.c_str(), row.help);
     }
     std::fprintf(out, "\nControls:\n");

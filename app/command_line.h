@@ -4,12 +4,20 @@
 #include <cstdio>
 #include <string>
 
+#include "bot/bot_level.h"
+
 // What the options ask for; no option leaves the local game of today.
 struct CommandLine {
     bool help = false;
     std::string recordPath; // --record FILE
     std::string replayPath; // --replay FILE
+    int computerTanks = 0;  // --bot: bit 0 tank 1, bit 1 tank 2
+    BotLevel botLevel = BotLevel::Normal;
 };
+
+// The tanks --bot gives the computer.
+constexpr int COMPUTER_TANK_1 = 1;
+constexpr int COMPUTER_TANK_2 = 2;
 
 struct OptionRow {
     const char* name;      // without the leading dashes
@@ -17,6 +25,8 @@ struct OptionRow {
     const char* help;      // one line
     // Takes the option (and its value); false with an error for a value it cannot take.
     bool (*apply)(CommandLine& line, const std::string& value, std::string& error);
+    // The value may be left out (--name alone; --name=VALUE gives one): apply gets "".
+    bool valueOptional = false;
 };
 
 enum class ParseResult { Play, Help, Error };

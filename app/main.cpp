@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/computer_players.h"
 #include "app/match_session.h"
 #include "app/shell.h"
 #include "resources/program_resources.h"
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     if (!session.start(line, exitCode))
         return exitCode;
+    // A replay plays the inputs it recorded, the computer's among them.
+    ComputerPlayers computers;
+    if (line.replayPath.empty())
+        computers.start(line.computerTanks, line.botLevel);
+    else if (line.computerTanks)
+        std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
+                             "recording holds\n");
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
     return session.finish(exitCode);
 }

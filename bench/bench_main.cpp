@@ -1,5 +1,6 @@
 // The benchmark program. Modes:
-//   duel_bench [game] [benchmark flags]     update, whole-frame (with bare reference) and text
+//   duel_bench [game] [benchmark flags]     update, whole-frame (with bare reference), text and
+//                                           computer-opponent
 //   benchmarks duel_bench startup [benchmark flags]    start-up to the first frame, peak memory in
 //   play duel_bench callgrind                    update instruction counts (under callgrind)
 //   duel_bench capture <case 0-3> <frames> <prefix>
@@ -31,8 +32,8 @@ int runBenchmarks(const std::string& mode, int argc, char** argv) {
     size_t ran = 0;
     SessionOptions options;
     int code = runGame(options, [&] {
-        ran =
-            benchmark::RunSpecifiedBenchmarks(chosen ? filter : "^(Update|Frame|Text|MatchState)");
+        ran = benchmark::RunSpecifiedBenchmarks(chosen ? filter
+                                                       : "^(Update|Frame|Text|MatchState|Bot)");
         printSummary();
     });
     benchmark::Shutdown();
