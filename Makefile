@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # Frame steps of the long match that make soak plays (make test plays 20 000).
 SOAK_STEPS ?= 200000
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak package
 
 deps:
 	./scripts/install-deps
@@ -31,6 +31,11 @@ test: deps
 play: deps
 	$(MAKE) build
 	cd $(BUILD)/run && ./duel
+
+# The Debian package of the installed game, written to $(BUILD)/duel_<version>_<arch>.deb.
+package: deps
+	$(MAKE) build
+	cd $(BUILD) && cpack -G DEB
 
 # Builds and runs every benchmark, printing the figures (see docs/performance.md).
 bench: build
