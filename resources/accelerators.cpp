@@ -4,7 +4,11 @@
 namespace {
 
 // Escape sends a command that nothing handles, so its key-down never reaches the window.
-constexpr ACCEL ENTRIES[] = {{FVIRTKEY | FNOINVERT, VK_ESCAPE, COMMAND_ESCAPE}};
+// Alt+Enter switches between full screen and a window.
+constexpr ACCEL ENTRIES[] = {
+    {FVIRTKEY | FNOINVERT, VK_ESCAPE, COMMAND_ESCAPE},
+    {FVIRTKEY | FALT | FNOINVERT, VK_RETURN, COMMAND_SWITCH_DISPLAY},
+};
 
 } // namespace
 
