@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 60
 # Frame steps of the long match that make soak plays (make test plays 20 000).
 SOAK_STEPS ?= 200000
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak package
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak sound-memory \
+	package
 
 deps:
 	./scripts/install-deps
@@ -48,6 +49,10 @@ clean:
 soak: build
 	cd $(BUILD)/tests && DUEL_SOAK_STEPS=$(SOAK_STEPS) DUEL_SCREEN=800x600x24 \
 		$(CURDIR)/tests/with-display ./soak_match_soak_xtest
+
+# The peak memory of loading the longest sound a buffer takes (255 MiB), printed.
+sound-memory: build
+	cd $(BUILD)/tests && DUEL_SOUND_MIB=255 ./sound_wave_memory_test
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

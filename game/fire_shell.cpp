@@ -37,6 +37,7 @@ void fireShell(Tank* tank) {
     shell->rebuildWorld();
     shell->smokeSpacing = SMOKE_SPACING;
     shell->playfield = playfield;
-    playfield->projectiles.add(static_cast<SceneObject*>(shell), TAG_SHELL);
+    if (playfield->projectiles.add(static_cast<SceneObject*>(shell), TAG_SHELL) != 0)
+        delete shell;
     gameWorld.playSound(SOUND_SHOT);
 }

@@ -22,5 +22,6 @@ bool decodeDds(const uint8_t* data, size_t size, DecodedImage& out);
 // Point or linear filtering to the given size (each side at least 1).
 DecodedImage resizeImage(const DecodedImage& in, uint32_t width, uint32_t height, bool linear);
 
-// Reads a whole file (Windows-style name accepted); false when missing or over limit bytes.
+// Reads a whole regular file found as openGameFile finds it; false when missing, not a regular
+// file or over limit bytes.
 bool readWholeFile(const char* name, std::vector<uint8_t>& out, size_t limit);

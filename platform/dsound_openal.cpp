@@ -3,12 +3,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/dsound.h"
 #include "platform/dsound_internal.h"
+#include "platform/sample_format.h"
 
 namespace {
 
@@ -38,11 +40,37 @@ bool isPlayablePcm(const WAVEFORMATEX& format) {
            format.nAvgBytesPerSec == format.nSamplesPerSec * format.nBlockAlign;
 }
 
-ALenum alFormatOf(const WAVEFORMATEX& format) {
-    if (format.nChannels == 1)
-        return format.wBitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
-    return format.wBitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+bool isPlayableSecondary(const WAVEFORMATEX& format, SampleLayout* layout) {
+    return sampleLayoutOf(format, layout) && format.nSamplesPerSec >= LOWEST_RATE &&
+           format.nSamplesPerSec <= HIGHEST_RATE;
 }
+
+// OpenAL Soft's buffer storage that the layer writes into directly, where the library has it:
+// a converted sound then needs no copy besides the buffer's own samples.
+struct MappedStorage {
+    using Store = void(AL_APIENTRY*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei, ALuint);
+    using Map = void*(AL_APIENTRY*)(ALuint, ALsizei, ALsizei, ALuint);
+    using Unmap = void(AL_APIENTRY*)(ALuint);
+    Store store = nullptr;
+    Map map = nullptr;
+    Unmap unmap = nullptr;
+    ALuint writeBit = 0;
+
+    static MappedStorage find() {
+        MappedStorage found;
+        if (!alIsExtensionPresent("AL_SOFT_map_buffer") &&
+            !alIsExtensionPresent("AL_SOFTX_map_buffer"))
+            return found;
+        found.store = (Store)alGetProcAddress("alBufferStorageSOFT");
+        found.map = (Map)alGetProcAddress("alMapBufferSOFT");
+        found.unmap = (Unmap)alGetProcAddress("alUnmapBufferSOFT");
+        found.writeBit = (ALuint)alGetEnumValue("AL_MAP_WRITE_BIT_SOFT");
+        alGetError();
+        if (!found.store || !found.map || !found.unmap || !found.writeBit)
+            found = {};
+        return found;
+    }
+};
 
 // The opened device with its one context, shared by the DirectSound object and its buffers,
 // so that buffers released after the DirectSound object still find their device.
@@ -159,8 +187,8 @@ class PrimaryBuffer final : public RefCounted<IDirectSoundBuffer> {
 class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
   public:
     static HRESULT create(std::shared_ptr<AudioOutput> output, const WAVEFORMATEX& format,
-                          DWORD bytes, IDirectSoundBuffer** buffer) {
-        auto* made = new (std::nothrow) SecondaryBuffer(std::move(output), format, bytes);
+                          const SampleLayout& layout, DWORD bytes, IDirectSoundBuffer** buffer) {
+        auto* made = new (std::nothrow) SecondaryBuffer(std::move(output), format, layout, bytes);
         if (!made)
             return DSERR_OUTOFMEMORY;
         if (!made->source || !made->alBuffer) {
@@ -174,9 +202,9 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
     DWORD playPosition() {
         if (!isPlaying())
             return startOffset;
-        ALint offset = 0;
-        alGetSourcei(source, AL_BYTE_OFFSET, &offset);
-        return (DWORD)offset;
+        ALint frame = 0;
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &frame);
+        return (DWORD)frame * layout.frameBytes;
     }
 
     HRESULT GetStatus(DWORD* status) override {
@@ -189,13 +217,13 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
     HRESULT SetCurrentPosition(DWORD position) override {
         if (position >= bytes)
             return DSERR_INVALIDPARAM;
-        position -= position % format.nBlockAlign;
+        position -= position % layout.frameBytes;
         if (!isPlaying()) {
             startOffset = position;
             return DS_OK;
         }
         if (position < uploadedBytes)
-            alSourcei(source, AL_BYTE_OFFSET, (ALint)position);
+            alSourcei(source, AL_SAMPLE_OFFSET, (ALint)(position / layout.frameBytes));
         else
             alSourceStop(source); // past the last whole frame: the sound has ended
         return alGetError() == AL_NO_ERROR ? DS_OK : E_FAIL;
@@ -215,7 +243,7 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
         startOffset = 0;
         if (from >= uploadedBytes)
             return DS_OK; // nothing to play from there: the sound is over at once
-        alSourcei(source, AL_BYTE_OFFSET, (ALint)from);
+        alSourcei(source, AL_SAMPLE_OFFSET, (ALint)(from / layout.frameBytes));
         alSourcePlay(source);
         return alGetError() == AL_NO_ERROR ? DS_OK : E_FAIL;
     }
@@ -264,10 +292,12 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
     }
 
   private:
-    SecondaryBuffer(std::shared_ptr<AudioOutput> output, const WAVEFORMATEX& format, DWORD bytes)
-        : output(std::move(output)), format(format), bytes(bytes) {
+    SecondaryBuffer(std::shared_ptr<AudioOutput> output, const WAVEFORMATEX& format,
+                    const SampleLayout& layout, DWORD bytes)
+        : output(std::move(output)), rate(format.nSamplesPerSec), layout(layout), bytes(bytes) {
         ++held.buffers;
         this->output->makeCurrent();
+        storage = MappedStorage::find();
         alGenSources(1, &source);
         if (alGetError() != AL_NO_ERROR) {
             source = 0;
@@ -302,7 +332,7 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
         return state == AL_PLAYING;
     }
 
-    BYTE silence() const { return format.wBitsPerSample == 8 ? 0x80 : 0x00; }
+    BYTE silence() const { return layout.type == SampleType::UNSIGNED_8 ? 0x80 : 0x00; }
 
     // The AL buffer takes whole frames only; a playing source goes on from where it was.
     bool upload() {
@@ -311,23 +341,62 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
         alSourceStop(source);
         alSourcei(source, AL_BUFFER, 0);
         uploadedBytes = 0;
-        DWORD whole = bytes - bytes % format.nBlockAlign;
-        alBufferData(alBuffer, alFormatOf(format), samples.data(), (ALsizei)whole,
-                     (ALsizei)format.nSamplesPerSec);
-        if (alGetError() != AL_NO_ERROR)
+        DWORD whole = bytes - bytes % layout.frameBytes;
+        if (!(layout.playsAsItIs() ? storeAsItIs(whole)
+                                   : storeConverted(whole / layout.frameBytes)))
             return false;
         alSourcei(source, AL_BUFFER, (ALint)alBuffer);
         uploadedBytes = whole;
         if (wasPlaying && resumeAt < uploadedBytes) {
-            alSourcei(source, AL_BYTE_OFFSET, (ALint)resumeAt);
+            alSourcei(source, AL_SAMPLE_OFFSET, (ALint)(resumeAt / layout.frameBytes));
             alSourcePlay(source);
         }
         return alGetError() == AL_NO_ERROR;
     }
 
+    bool storeAsItIs(DWORD whole) {
+        ALenum alFormat =
+            layout.type == SampleType::UNSIGNED_8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+        alBufferData(alBuffer, alFormat, samples.data(), (ALsizei)whole, (ALsizei)rate);
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    // Converted straight into the AL buffer's storage where it can be mapped, else through a
+    // copy that lives only for the upload.
+    bool storeConverted(size_t frames) {
+        ALenum alFormat = layout.convertsTo8Bit() ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+        size_t converted = frames * (layout.convertsTo8Bit() ? 2 : 4);
+        if (converted > (size_t)INT32_MAX)
+            return false;
+        if (storage.store) {
+            storage.store(alBuffer, alFormat, nullptr, (ALsizei)converted, (ALsizei)rate,
+                          storage.writeBit);
+            void* mapped = alGetError() == AL_NO_ERROR
+                               ? storage.map(alBuffer, 0, (ALsizei)converted, storage.writeBit)
+                               : nullptr;
+            if (mapped) {
+                convertToStereo(samples.data(), frames, layout, static_cast<BYTE*>(mapped));
+                storage.unmap(alBuffer);
+                return alGetError() == AL_NO_ERROR;
+            }
+            alGetError();
+        }
+        std::vector<BYTE> stereo;
+        try {
+            stereo.resize(converted);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        convertToStereo(samples.data(), frames, layout, stereo.data());
+        alBufferData(alBuffer, alFormat, stereo.data(), (ALsizei)converted, (ALsizei)rate);
+        return alGetError() == AL_NO_ERROR;
+    }
+
     std::shared_ptr<AudioOutput> output;
-    WAVEFORMATEX format;
+    DWORD rate;
+    SampleLayout layout;
     DWORD bytes;
+    MappedStorage storage;
     ALuint source = 0;
     ALuint alBuffer = 0;
     std::vector<BYTE> samples;
@@ -363,12 +432,14 @@ class DirectSoundObject final : public RefCounted<IDirectSound> {
         }
         if (!desc->lpwfxFormat)
             return DSERR_INVALIDPARAM;
-        if (!isPlayablePcm(*desc->lpwfxFormat))
+        SampleLayout layout;
+        if (!isPlayableSecondary(*desc->lpwfxFormat, &layout))
             return DSERR_BADFORMAT;
         if (desc->dwBufferBytes < SMALLEST_BUFFER_BYTES ||
             desc->dwBufferBytes > LARGEST_BUFFER_BYTES)
             return DSERR_INVALIDPARAM;
-        return SecondaryBuffer::create(output, *desc->lpwfxFormat, desc->dwBufferBytes, buffer);
+        return SecondaryBuffer::create(output, *desc->lpwfxFormat, layout, desc->dwBufferBytes,
+                                       buffer);
     }
 
   private:

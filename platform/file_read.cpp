@@ -1,24 +1,31 @@
-// Whole files into memory, for the picture and sound readers.
+// Whole files into memory, for the picture readers.
 #include "platform/decoded_image.h"
-#include "platform/file_path.h"
+#include "platform/file_search.h"
 
-#include <cstdio>
-#include <memory>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool readWholeFile(const char* name, std::vector<uint8_t>& out, size_t limit) {
     if (!name)
         return false;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(hostPath(name).c_str(), "rb"),
-                                               std::fclose);
+    int fd = openGameFile(name);
+    if (fd < 0)
+        return false;
     struct stat status;
-    // Only regular files: a directory or a device could not be read or would never end.
-    if (!file || fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode) ||
-        uint64_t(status.st_size) > limit)
-        return false;
-    std::vector<uint8_t> data(size_t(status.st_size));
-    if (std::fread(data.data(), 1, data.size(), file.get()) != data.size())
-        return false;
-    out = std::move(data);
-    return true;
+    bool read = fstat(fd, &status) == 0 && uint64_t(status.st_size) <= limit;
+    std::vector<uint8_t> data;
+    if (read)
+        data.resize(size_t(status.st_size));
+    for (size_t done = 0; read && done < data.size();) {
+        ssize_t got = ::read(fd, data.data() + done, data.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        read = got > 0;
+        done += read ? size_t(got) : 0;
+    }
+    close(fd);
+    if (read)
+        out = std::move(data);
+    return read;
 }

@@ -2,16 +2,13 @@
 // navigation, and direct access to the buffer.
 #include "platform/mmio.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "platform/file_path.h"
+#include "platform/file_search.h"
 
 namespace {
 
@@ -83,20 +80,14 @@ bool pointsIntoBuffer(const MmioFile& file, HPSTR next) {
 }
 
 // Opens a regular file only: a FIFO or device under a game file's name would block.
-FILE* openRegularFile(const std::string& path, UINT* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno == ENOENT ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN;
-        return nullptr;
-    }
-    struct stat status;
-    FILE* stream = nullptr;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        stream = fdopen(fd, "rb");
-    if (!stream) {
+FILE* openRegularFile(const char* name, UINT* error) {
+    FileOpenFailure failure = FileOpenFailure::NONE;
+    int fd = openGameFile(name, &failure);
+    FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !stream)
         close(fd);
-        *error = MMIOERR_CANNOTOPEN;
-    }
+    if (!stream)
+        *error = failure == FileOpenFailure::MISSING ? MMIOERR_FILENOTFOUND : MMIOERR_CANNOTOPEN;
     return stream;
 }
 
@@ -128,7 +119,7 @@ HMMIO WINAPI mmioOpenA(LPCSTR fileName, MMIOINFO* info, DWORD flags) {
             bufferBytes = info->cchBuffer;
     }
     UINT error = 0;
-    FILE* stream = openRegularFile(hostPath(fileName), &error);
+    FILE* stream = openRegularFile(fileName, &error);
     if (!stream)
         return failOpen(info, error);
 

@@ -1,8 +1,5 @@
 #include "sound/wave_sound.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "sound/wave_reader.h"
 
 namespace {
@@ -64,33 +61,26 @@ HRESULT loadWaveBuffer(HWND, const char* fileName, IDirectSoundBuffer** slot,
     if (FAILED(result))
         return result;
 
-    // A file shorter than its data chunk fails the read below; fail it before allocating.
+    // A file shorter than its data chunk fails the read below; fail it before locking.
     if (!reader.fileHoldsData())
         return E_FAIL;
-    auto* samples = static_cast<BYTE*>(malloc(desc.dwBufferBytes));
-    if (!samples)
-        return E_OUTOFMEMORY;
-    UINT countRead = 0;
-    result = reader.read(desc.dwBufferBytes, samples, &countRead);
-    if (FAILED(result)) {
-        free(samples);
-        return result;
-    }
-    reader.rewind();
-
+    // Read straight into the locked buffer: a long sound is not held a further time on its
+    // way there. Locked whole from offset 0, the buffer comes back as one region.
     LPVOID part1 = nullptr;
     LPVOID part2 = nullptr;
     DWORD bytes1 = 0;
     DWORD bytes2 = 0;
     result = (*slot)->Lock(0, desc.dwBufferBytes, &part1, &bytes1, &part2, &bytes2, 0);
-    if (FAILED(result)) {
-        free(samples);
+    if (FAILED(result))
         return result;
-    }
-    // Locked whole from offset 0, the buffer comes back as one region.
-    memcpy(part1, samples, bytes1 < desc.dwBufferBytes ? bytes1 : desc.dwBufferBytes);
+    UINT countRead = 0;
+    result = reader.read(bytes1 < desc.dwBufferBytes ? bytes1 : desc.dwBufferBytes,
+                         static_cast<BYTE*>(part1), &countRead);
+    // A read cut short is not unlocked: the buffer keeps no half-read samples and plays silence.
+    if (FAILED(result))
+        return result;
+    reader.rewind();
     (*slot)->Unlock(part1, bytes1, nullptr, 0);
-    free(samples);
     return S_OK;
 }
 

@@ -17,8 +17,10 @@
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
 #include "scene/camera.h"
+#include "scene/object_list_testing.h"
 #include "scene/shell.h"
 #include "tank/tank.h"
+#include "tests/support/live_allocations.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
 
@@ -345,5 +347,17 @@ INSTANTIATE_TEST_SUITE_P(Shots, OriginBurst,
                                          OriginBurstCase{"TankOneApart", true, false, false},
                                          OriginBurstCase{"TankTwoOverlapping", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A shell the projectiles cannot list is released like the muzzle's puffs; the shot still sounds.
+TEST_F(MatchControls, AShellTheProjectilesCannotListIsReleased) {
+    playedSounds().reserve(8);
+    const long before = liveAllocations();
+    setListEntryAllocationFails(true);
+    fireShell(&tank1);
+    setListEntryAllocationFails(false);
+    EXPECT_EQ(playfield().projectiles.head, nullptr);
+    EXPECT_EQ(shotsPlayed(), 1);
+    EXPECT_EQ(liveAllocations(), before);
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -239,8 +240,11 @@ TEST_F(DirectSoundTest, StaticBuffersTakeLinearPcmAtAnyRateAndRefuseOtherFormats
         {"odd rate", pcm(1, 12345, 16), DS_OK},
         {"high rate", pcm(2, 192000, 16), DS_OK},
         {"ADPCM", withTag(2), DSERR_BADFORMAT},
-        {"extensible", withTag(0xFFFE), DSERR_BADFORMAT},
-        {"24-bit", pcm(2, 22050, 24), DSERR_BADFORMAT},
+        {"extensible without its extra bytes", withTag(0xFFFE), DSERR_BADFORMAT},
+        {"24-bit", pcm(2, 22050, 24), DS_OK},
+        {"32-bit", pcm(1, 22050, 32), DS_OK},
+        {"12-bit", pcm(1, 22050, 12), DSERR_BADFORMAT},
+        {"64-bit", pcm(1, 22050, 64), DSERR_BADFORMAT},
         {"three channels", pcm(3, 22050, 16), DSERR_BADFORMAT},
         {"no channels", pcm(0, 22050, 16), DSERR_BADFORMAT},
         {"rate too low", pcm(1, 50, 16), DSERR_BADFORMAT},
@@ -462,6 +466,164 @@ TEST(DirectSoundOutput, APlayedBufferIsHeardOnItsChannels) {
         }
     }
 }
+
+// A sample format a buffer may come in: plain or extensible, and how a sample in -1..1 is
+// written in it.
+struct SampleFormatCase {
+    const char* label;
+    WORD tag;
+    WORD bits;
+    WORD channels;
+    bool extensible;
+};
+
+void PrintTo(const SampleFormatCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+void appendSample(std::vector<BYTE>& bytes, const SampleFormatCase& c, float value) {
+    if (c.tag == 3) {
+        BYTE raw[4];
+        memcpy(raw, &value, sizeof raw);
+        bytes.insert(bytes.end(), raw, raw + 4);
+        return;
+    }
+    if (c.bits == 8) {
+        bytes.push_back(BYTE(std::lround(value * 127) + 128));
+        return;
+    }
+    int64_t scaled = std::llround(value * double((int64_t(1) << (c.bits - 1)) - 1));
+    for (int b = 0; b < c.bits / 8; ++b)
+        bytes.push_back(BYTE(uint64_t(scaled) >> (8 * b)));
+}
+
+// The format record with its extensible tail when asked for: valid bits, the centred
+// speakers, and the sub-format of the plain tag.
+std::vector<BYTE> formatRecordOf(const SampleFormatCase& c) {
+    WAVEFORMATEX format = pcm(c.channels, RATE, c.bits);
+    format.wFormatTag = c.tag;
+    std::vector<BYTE> record(sizeof format + (c.extensible ? 22 : 0));
+    if (c.extensible) {
+        format.wFormatTag = 0xFFFE;
+        format.cbSize = 22;
+        BYTE tail[22] = {BYTE(c.bits),
+                         0,
+                         BYTE(c.channels == 1 ? 4 : 3),
+                         0,
+                         0,
+                         0,
+                         BYTE(c.tag),
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         0x10,
+                         0,
+                         0x80,
+                         0,
+                         0,
+                         0xAA,
+                         0,
+                         0x38,
+                         0x9B,
+                         0x71};
+        memcpy(record.data() + sizeof format, tail, sizeof tail);
+    }
+    memcpy(record.data(), &format, sizeof format);
+    return record;
+}
+
+class SampleFormats : public testing::TestWithParam<SampleFormatCase> {};
+
+// A centred sound plays at the level it was recorded at on each channel, as DirectSound plays
+// it: a mono buffer on both channels at full level, not panned down; every format converted to
+// what the output takes.
+TEST_P(SampleFormats, ACentredBufferPlaysAtFullLevelOnBothChannels) {
+    const SampleFormatCase& c = GetParam();
+    const std::vector<float> tone = toneOf(RATE / 8, 441, 0.5f);
+    std::vector<BYTE> bytes;
+    for (float s : tone)
+        for (WORD channel = 0; channel < c.channels; ++channel)
+            appendSample(bytes, c, s);
+    std::vector<BYTE> record = formatRecordOf(c);
+    IDirectSound* directSound = openOutput();
+    ASSERT_NE(directSound, nullptr);
+    DSBUFFERDESC desc =
+        staticBuffer(reinterpret_cast<WAVEFORMATEX*>(record.data()), DWORD(bytes.size()));
+    IDirectSoundBuffer* buffer = nullptr;
+    ASSERT_EQ(directSound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
+    LPVOID part1 = nullptr;
+    DWORD bytes1 = 0;
+    ASSERT_EQ(buffer->Lock(0, DWORD(bytes.size()), &part1, &bytes1, nullptr, nullptr, 0), DS_OK);
+    memcpy(part1, bytes.data(), bytes1);
+    ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    ASSERT_TRUE(waitUntilStopped(buffer));
+    EXPECT_EQ(positionOf(buffer), 0u);
+    buffer->Release();
+    directSound->Release();
+
+    testing_sound::RecordedOutput output = testing_sound::readRecordedOutput(OUTPUT);
+    ASSERT_TRUE(output.valid);
+    ASSERT_EQ(output.channels, 2u);
+    const double toneEnergy = energyOf(tone, 0, tone.size());
+    for (unsigned channel : {0u, 1u}) {
+        std::vector<float> recorded = channelOf(output, channel);
+        size_t start = 0;
+        ASSERT_GT(bestCorrelation(recorded, tone, &start), 0.95) << "channel " << channel;
+        double decibels =
+            10 * std::log10(energyOf(recorded, start, start + tone.size()) / toneEnergy);
+        EXPECT_NEAR(decibels, 0, 0.3) << "channel " << channel;
+    }
+}
+
+// The extensible format is taken for linear PCM and floats on the speakers a centred sound
+// plays on, or none named; anything else stays refused.
+TEST(DirectSoundFormats, ExtensibleRecordsAreCheckedWhole) {
+    struct Case {
+        const char* what;
+        SampleFormatCase format;
+        size_t at;
+        BYTE value;
+        HRESULT result;
+    } cases[] = {
+        {"24 valid bits of 32", {"", 1, 32, 1, true}, 18, 24, DS_OK},
+        {"no speakers named", {"", 1, 16, 2, true}, 20, 0, DS_OK},
+        {"more valid bits than stored", {"", 1, 16, 1, true}, 18, 20, DSERR_BADFORMAT},
+        {"mono on the left speaker", {"", 1, 16, 1, true}, 20, 1, DSERR_BADFORMAT},
+        {"ADPCM inside", {"", 1, 16, 1, true}, 24, 2, DSERR_BADFORMAT},
+        {"a foreign sub-format", {"", 1, 16, 1, true}, 39, 0x72, DSERR_BADFORMAT},
+        {"extra bytes too few", {"", 1, 16, 1, true}, 16, 21, DSERR_BADFORMAT},
+        {"64-bit floats", {"", 3, 64, 1, true}, 0, 0xFE, DSERR_BADFORMAT},
+    };
+    IDirectSound* directSound = openOutput();
+    ASSERT_NE(directSound, nullptr);
+    for (const Case& c : cases) {
+        std::vector<BYTE> record = formatRecordOf(c.format);
+        record[c.at] = c.value;
+        DSBUFFERDESC desc = staticBuffer(reinterpret_cast<WAVEFORMATEX*>(record.data()), 4000);
+        IDirectSoundBuffer* buffer = nullptr;
+        EXPECT_EQ(directSound->CreateSoundBuffer(&desc, &buffer, nullptr), c.result) << c.what;
+        if (buffer)
+            buffer->Release();
+    }
+    directSound->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SampleFormats,
+                         testing::Values(SampleFormatCase{"Mono8", 1, 8, 1, false},
+                                         SampleFormatCase{"Mono16", 1, 16, 1, false},
+                                         SampleFormatCase{"Stereo8", 1, 8, 2, false},
+                                         SampleFormatCase{"Stereo16", 1, 16, 2, false},
+                                         SampleFormatCase{"Mono24", 1, 24, 1, false},
+                                         SampleFormatCase{"Stereo32", 1, 32, 2, false},
+                                         SampleFormatCase{"MonoFloat", 3, 32, 1, false},
+                                         SampleFormatCase{"ExtensibleMono16", 1, 16, 1, true},
+                                         SampleFormatCase{"ExtensibleStereo24", 1, 24, 2, true},
+                                         SampleFormatCase{"ExtensibleMono32", 1, 32, 1, true},
+                                         SampleFormatCase{"ExtensibleStereoFloat", 3, 32, 2, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // The starts of the bursts of sound in samples, found by their energy in 10 ms windows.
 std::vector<size_t> burstStarts(const std::vector<float>& samples) {

@@ -5,6 +5,7 @@
 #include "game/game_world.h"
 #include "platform/d3dx.h"
 #include "playfield/gauge.h"
+#include "scene/camera.h"
 
 namespace {
 
@@ -130,7 +131,12 @@ TEST(GaugeBar, MirroredIndicesListTheSameTrianglesInReverseWinding) {
 
 TEST(GaugePanel, AttachingTexturesPlacesAndFillsTheGauges) {
     int health = 0, fixed = 0;
+    DuelCamera camera;
+    camera.setPose(3, 40, -5, 60, 0, 30);
+    camera.rebuildLocal();
+    camera.rebuildWorld();
     GameWorld world;
+    world.camera = &camera;
     world.textures[11] = reinterpret_cast<IDirectDrawSurface7*>(&health);
     world.textures[12] = reinterpret_cast<IDirectDrawSurface7*>(&fixed);
     GaugePanel panel;
@@ -152,7 +158,7 @@ TEST(GaugePanel, AttachingTexturesPlacesAndFillsTheGauges) {
     };
     for (const Expected& e : table) {
         EXPECT_EQ(e.gauge->texture, e.texture);
-        EXPECT_EQ(e.gauge->parent, nullptr);
+        EXPECT_EQ(e.gauge->parent, &camera);
         EXPECT_EQ(e.gauge->maximum, 100);
         EXPECT_EQ(e.gauge->value, e.value);
         EXPECT_FLOAT_EQ(e.gauge->vertices[0].x, e.movingX);
@@ -162,8 +168,11 @@ TEST(GaugePanel, AttachingTexturesPlacesAndFillsTheGauges) {
         EXPECT_FLOAT_EQ(e.gauge->angleX, -160);
         EXPECT_FLOAT_EQ(e.gauge->angleZ, 20);
         EXPECT_FLOAT_EQ(e.gauge->angleY, -80);
-        EXPECT_EQ(std::memcmp(&e.gauge->world, &e.gauge->local, sizeof(D3DMATRIX)), 0);
+        D3DMATRIX onCamera;
+        multiplyMatrices(&onCamera, &e.gauge->local, &camera.world);
+        EXPECT_EQ(std::memcmp(&e.gauge->world, &onCamera, sizeof(D3DMATRIX)), 0);
     }
+    world.camera = nullptr;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
 #include "scene/object_list_testing.h"
+#include "tests/support/live_allocations.h"
 
 namespace {
 
@@ -191,13 +192,15 @@ TEST(ExplosionBurst, WithoutAWorldTheParticlesHaveNoTexture) {
         EXPECT_EQ(static_cast<SmokePuff*>(node->object)->texture, nullptr);
 }
 
-// A particle the list cannot take is released, not lost (the leak checker sees the difference).
+// A particle the list cannot take is released, not lost.
 TEST(ExplosionBurst, ParticlesTheListCannotTakeAreReleased) {
     Playfield playfield;
+    const long before = liveAllocations();
     setListEntryAllocationFails(true);
     playfield.spawnExplosion(0, 0, 0);
     setListEntryAllocationFails(false);
     EXPECT_EQ(playfield.particles.head, nullptr);
+    EXPECT_EQ(liveAllocations(), before);
 }
 
 } // namespace

@@ -35,13 +35,18 @@ void place(SceneObject& object, float x, float y, float z, float ax, float az, f
     object.rebuildWorld();
 }
 
+// The matrices are built by the update, not left from the constructor: they start as
+// something else here, and the previous world is the one the update replaced.
 TEST(SceneObject, FirstUpdateOfANewObjectGivesIdentityMatrices) {
     SceneObject object;
+    const D3DMATRIX stale = matrixFromValues(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 5, 6, 7, 1);
+    object.local = object.world = object.inverseWorld = object.previousWorld = stale;
+    object.worldPosition = {5, 6, 7};
     object.update(0);
     expectMatrixNear(object.local, identityMatrix(), 0);
     expectMatrixNear(object.world, identityMatrix(), 0);
     expectMatrixNear(object.inverseWorld, identityMatrix(), 0);
-    expectMatrixNear(object.previousWorld, identityMatrix(), 0);
+    expectMatrixNear(object.previousWorld, stale, 0);
     expectVectorNear(object.worldPosition, {0, 0, 0});
 }
 

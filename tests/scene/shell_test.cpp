@@ -12,6 +12,7 @@
 #include "playfield/smoke_puff.h"
 #include "scene/object_list_testing.h"
 #include "scene/shell.h"
+#include "tests/support/live_allocations.h"
 #include "tests/support/recording_sound.h"
 
 namespace {
@@ -213,11 +214,13 @@ TEST_F(ShellFlight, AShellAtRestThatEndsCountsNoLastFlightTime) {
 // Puffs the list cannot take are released; the clock is spent as if they had been shown.
 TEST_F(ShellFlight, KeepsFlyingWhenItsPuffsCannotBeListed) {
     fire({0, 1, 0}, {50, 0, 0});
+    const long before = liveAllocations();
     setListEntryAllocationFails(true);
     shell.update(0);
     setListEntryAllocationFails(false);
     EXPECT_EQ(shell.flags, FLAG_UPDATED);
     EXPECT_EQ(playfield.particles.head, nullptr);
+    EXPECT_EQ(liveAllocations(), before);
     EXPECT_LE(shell.smokeClock, SPACING);
     EXPECT_NEAR(shell.worldPosition.x, 1.25f + 2 * SPACING * 50, 1e-4);
 }

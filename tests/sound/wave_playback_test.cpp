@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,11 +93,15 @@ bool waitUntilStopped(IDirectSoundBuffer* buffer) {
     return true;
 }
 
+std::vector<float> channelOf(const testing_sound::RecordedOutput& output, unsigned channel) {
+    std::vector<float> samples;
+    for (size_t i = channel; i < output.samples.size(); i += output.channels)
+        samples.push_back(output.samples[i]);
+    return samples;
+}
+
 std::vector<float> leftOf(const testing_sound::RecordedOutput& output) {
-    std::vector<float> left;
-    for (size_t i = 0; i < output.samples.size(); i += output.channels)
-        left.push_back(output.samples[i]);
-    return left;
+    return channelOf(output, 0);
 }
 
 double energyOf(const std::vector<float>& samples, size_t from, size_t to) {
@@ -211,5 +217,57 @@ TEST(LoadWaveBuffer, LoadedSoundsPlayTheirFilesAndBadOnesStaySilent) {
     EXPECT_GT(heard, 10.0);
     EXPECT_LT(energyOf(left, 0, left.size()) - heard, 1e-3);
 }
+
+// Files as a sound editor writes them (sox here), each a tone of amplitude 0.5: loaded by the
+// game's loader, played on both channels at their level.
+struct EditorFile {
+    const char* label;
+    const char* encoding;
+};
+
+void PrintTo(const EditorFile& file, std::ostream* out) {
+    *out << file.label;
+}
+
+class EditorFiles : public testing::TestWithParam<EditorFile> {};
+
+TEST_P(EditorFiles, PlayAtTheirLevelOnBothChannels) {
+    std::filesystem::create_directories("SOUNDS");
+    const std::string command = std::string("sox -D -n -r 22050 ") + GetParam().encoding +
+                                " SOUNDS/EDITED.WAV synth 0.125 sine 441 vol 0.5";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    IDirectSound* directSound = nullptr;
+    ASSERT_EQ(startSound(testWindow(), &directSound), S_OK);
+    IDirectSoundBuffer* slot = nullptr;
+    ASSERT_EQ(loadWaveBuffer(testWindow(), "SOUNDS\\edited.wav", &slot, directSound), S_OK);
+    ASSERT_NE(slot, nullptr);
+    playLikeTheWorld(slot);
+    ASSERT_TRUE(waitUntilStopped(slot));
+    slot->Release();
+    stopSound(&directSound);
+
+    testing_sound::RecordedOutput output = testing_sound::readRecordedOutput(OUTPUT);
+    ASSERT_TRUE(output.valid);
+    const std::vector<float> tone = toneOf(RATE / 8);
+    const double toneEnergy = energyOf(tone, 0, tone.size());
+    for (unsigned channel : {0u, 1u}) {
+        std::vector<float> recorded = channelOf(output, channel);
+        size_t start = 0;
+        ASSERT_GT(bestCorrelation(recorded, tone, &start), 0.95) << "channel " << channel;
+        double decibels =
+            10 * std::log10(energyOf(recorded, start, start + tone.size()) / toneEnergy);
+        EXPECT_NEAR(decibels, 0, 0.3) << "channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sox, EditorFiles,
+    testing::Values(EditorFile{"Unsigned8Bit", "-b 8 -e unsigned-integer -c 1"},
+                    EditorFile{"Signed16BitMono", "-b 16 -c 1"},
+                    EditorFile{"Signed16BitStereo", "-b 16 -c 2"},
+                    EditorFile{"Signed24BitExtensible", "-b 24 -c 1"},
+                    EditorFile{"Signed32BitExtensible", "-b 32 -e signed-integer -c 2"},
+                    EditorFile{"Float32Bit", "-b 32 -e floating-point -c 1"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
