@@ -2,6 +2,7 @@
 // tests, paced to the refresh rate; windowed, the back buffer then follows the client area.
 #include "platform/display_test_settings.h"
 #include "platform/gl_display.h"
+#include "platform/screen_capture_request.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -49,11 +50,16 @@ void GlDisplay::mapMouseTo(const SDL_Rect& viewport, int drawableWidth) {
 
 void GlDisplay::capture(int drawableWidth, int drawableHeight) {
     DisplayTestSettings& settings = displayTestSettings();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    settings.lastFrame = readFrame(width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
-    settings.lastWindowFrame = readFrame(drawableWidth, drawableHeight);
+    display_testing::Frame window = readFrame(drawableWidth, drawableHeight);
+    if (auto use = screen_capture::takeCaptureRequest())
+        use(window);
+    if (!settings.capture)
+        return;
+    settings.lastWindowFrame = std::move(window);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    settings.lastFrame = readFrame(width_, height_);
 }
 
 HRESULT GlDisplay::present() {
@@ -81,7 +87,7 @@ HRESULT GlDisplay::present() {
     int bottom = drawableHeight - viewport.y - viewport.h;
     glBlitFramebuffer(0, 0, width_, height_, viewport.x, bottom, viewport.x + viewport.w,
                       bottom + viewport.h, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    if (displayTestSettings().capture)
+    if (displayTestSettings().capture || screen_capture::capturePending())
         capture(drawableWidth, drawableHeight);
     SDL_GL_SwapWindow(sdl);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
