@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp1250.h"
+#include "platform/render_scale.h"
 #include "platform/win32_internal.h"
 #include "platform/window_internal.h"
 
@@ -180,6 +181,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     const WNDCLASSA& windowClass = found->second;
     int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
     int sdlY = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+    prepareOpenGlWindow();
     SDL_Window* sdl = SDL_CreateWindow(utf8FromCp1250(windowName).c_str(), sdlX, sdlY, width,
                                        height, sdlFlagsFor(style));
     if (!sdl)
