@@ -28,10 +28,42 @@ bool takeReplay(CommandLine& line, const std::string& value, std::string& error)
     return true;
 }
 
+bool takeDisplay(CommandLine& line, int fullScreen, std::string& error) {
+    if (line.fullScreen >= 0 && line.fullScreen != fullScreen) {
+        error = "--fullscreen and --windowed cannot be given together";
+        return false;
+    }
+    line.fullScreen = fullScreen;
+    return true;
+}
+
+bool takeFullScreen(CommandLine& line, const std::string&, std::string& error) {
+    return takeDisplay(line, 1, error);
+}
+
+bool takeWindowed(CommandLine& line, const std::string&, std::string& error) {
+    return takeDisplay(line, 0, error);
+}
+
+bool takeVersion(CommandLine& line, const std::string&, std::string&) {
+    line.version = true;
+    return true;
+}
+
+bool takeWriteSettings(CommandLine& line, const std::string&, std::string&) {
+    line.writeSettings = true;
+    return true;
+}
+
 const OptionRow OPTIONS[] = {
     {"help", nullptr, "print the options and the controls, then end", takeHelp},
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
+    {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
+    {"windowed", nullptr, "play in a window", takeWindowed},
+    {"write-settings", nullptr, "write the settings file, each setting explained, then end",
+     takeWriteSettings},
+    {"version", nullptr, "print the version, then end", takeVersion},
 };
 
 const char* const CONTROLS[] = {
@@ -41,6 +73,8 @@ const char* const CONTROLS[] = {
     "                 Ctrl fires",
     "Match:           Space (held) pauses, Return after a wreck starts the next round,",
     "                 a left-button drag turns the camera, Escape ends the game",
+    "Display:         Alt+Enter switches between full screen and a window,",
+    "                 F12 saves a screenshot in the pictures folder",
     "Replay:          Right and Left change the speed (x1 to x8), Space pauses,",
     "                 Escape ends the replay",
 };
@@ -105,4 +139,7 @@ void printHelp(std::FILE* out) {
     std::fprintf(out, "\nControls:\n");
     for (const char* line : CONTROLS)
         std::fprintf(out, "  %s\n", line);
+    std::fprintf(out,
+                 "\nSettings (display, presentation rate, keys): $XDG_CONFIG_HOME/duel/settings,\n"
+                 "by default ~/.config/duel/settings; see duel(6).\n");
 }

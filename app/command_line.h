@@ -9,6 +9,10 @@ struct CommandLine {
     bool help = false;
     std::string recordPath; // --record FILE
     std::string replayPath; // --replay FILE
+    // --fullscreen (1) or --windowed (0); -1 leaves it to the settings.
+    int fullScreen = -1;
+    bool version = false;       // --version
+    bool writeSettings = false; // --write-settings
 };
 
 struct OptionRow {

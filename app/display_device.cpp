@@ -63,7 +63,7 @@ HRESULT createContext(HWND window) {
     for (const ContextRequest& request : contextRequests()) {
         result = D3DXCreateContextEx(D3DX_DEFAULT, request.flags, window, nullptr,
                                      request.colorBits, 0, D3DX_DEFAULT, 0, 1, request.width,
-                                     request.height, D3DX_DEFAULT, &display.context);
+                                     request.height, refreshRate(), &display.context);
         if (SUCCEEDED(result))
             return result;
     }

@@ -2,11 +2,13 @@
 
 #include "app/app_state.h"
 #include "app/display_device.h"
+#include "platform/d3dx.h"
 #include "platform/win32.h"
 
 namespace {
 
 bool fullScreen = FULL_SCREEN;
+DWORD rate = D3DX_DEFAULT;
 
 // A borderless window that the display device makes cover the desktop; an ordinary window
 // that starts small and is maximised.
@@ -22,6 +24,14 @@ bool fullScreenMode() {
 
 void setFullScreenMode(bool on) {
     fullScreen = on;
+}
+
+DWORD refreshRate() {
+    return rate;
+}
+
+void setRefreshRate(DWORD hertz) {
+    rate = hertz;
 }
 
 const WindowPlacement& windowPlacement() {

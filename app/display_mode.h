@@ -1,5 +1,6 @@
 // Full screen or a window: the build setting FULL_SCREEN unless the command line or the
-// settings choose otherwise before the window is made; Alt+Enter switches while playing.
+// settings choose otherwise before the window is made; Alt+Enter switches while playing. And
+// the presentation rate the display is made with.
 #pragma once
 
 #include "platform/win32_types.h"
@@ -12,6 +13,11 @@ struct WindowPlacement {
 
 bool fullScreenMode();
 void setFullScreenMode(bool on);
+// Frames presented a second, for every display made from now on; D3DX_DEFAULT (the kit's
+// own choice, 40) until set. The environment variable DUEL_REFRESH_HZ takes its place.
+DWORD refreshRate();
+void setRefreshRate(DWORD hertz);
+
 // The window's style, first place and size, and how it is shown, in the current mode.
 const WindowPlacement& windowPlacement();
 

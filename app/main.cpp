@@ -1,11 +1,12 @@
-// The program entry: reads the command line, hands the program's resources to the platform
-// layer, prepares the match the options ask for and runs WinMain.
+// The program entry: reads the command line and the settings, hands the program's resources to
+// the platform layer, prepares the match the options ask for and runs WinMain.
 #include <cstdio>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/match_session.h"
 #include "app/shell.h"
+#include "app/start_settings.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     case ParseResult::Play:
         break;
     }
+    if (line.version) {
+        std::printf("duel %s\n", DUEL_VERSION);
+        return 0;
+    }
+    int settingsExit = 0;
+    if (!startSettings(line, settingsExit))
+        return settingsExit;
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
