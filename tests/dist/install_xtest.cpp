@@ -95,18 +95,26 @@ TEST_F(Installed, TheDesktopEntryTheMetainfoAndTheManualPassTheirCheckers) {
     }
 }
 
+// The first start writes the settings into the configuration folder, and nothing anywhere else.
 TEST_F(Installed, TheInstalledProgramStartedFromTheRootPlaysTheMatchWritingNothingThere) {
     const auto before = filesUnder(prefix->path());
     TemporaryFolder home;
     expectShowsTheMatch(installed("bin/duel"), home.path(), "installed_from_root");
     EXPECT_EQ(filesUnder(prefix->path()), before);
+    std::vector<std::string> written;
+    for (const auto& [path, file] : filesUnder(home.path()))
+        written.push_back(path);
+    EXPECT_EQ(written, std::vector<std::string>{"config/duel/settings"});
 }
 
-// A moved installation keeps working: the programs find their files beside themselves.
-TEST_F(Installed, AMovedInstallationStillFindsItsFiles) {
+// A moved installation keeps working: the programs find their files beside themselves. A
+// damaged settings file does not keep the game from starting.
+TEST_F(Installed, AMovedInstallationStillFindsItsFilesWhateverTheSettingsHold) {
     TemporaryFolder moved;
     fs::copy(prefix->path(), moved.path() / "elsewhere", fs::copy_options::recursive);
     TemporaryFolder home;
+    fs::create_directories(home.path() / "config/duel");
+    std::ofstream(home.path() / "config/duel/settings") << "display = ???\n\x01\x02\x03\n";
     expectShowsTheMatch(moved.path() / "elsewhere/bin/duel", home.path(), "installed_moved");
 }
 

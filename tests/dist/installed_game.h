@@ -50,7 +50,7 @@ filesUnder(const fs::path& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), root).string()] = {entry.file_size(),
-                                                                  entry.last_write_time()};
+                                                                entry.last_write_time()};
     return files;
 }
 
@@ -80,8 +80,8 @@ inline void expectShowsTheMatch(const fs::path& program, const fs::path& home,
     EXPECT_GE(play::countPixels(shot, {130, 60, 420, 120}, play::near({0, 240, 0}, 16)), 200);
     double tank1X = 0, tank1Y = 0, tank2X = 0, tank2Y = 0;
     EXPECT_TRUE(play::centroidOf(shot, SCREEN_ARENA, match_view::tank1Colour, &tank1X, &tank1Y));
-    EXPECT_TRUE(play::densestWindow(shot, SCREEN_ARENA, 76, 46, match_view::tank2Colour, &tank2X,
-                                    &tank2Y));
+    EXPECT_TRUE(
+        play::densestWindow(shot, SCREEN_ARENA, 76, 46, match_view::tank2Colour, &tank2X, &tank2Y));
     EXPECT_GT(tank1X, 600);
     EXPECT_LT(tank2X, 420);
 
