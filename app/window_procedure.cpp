@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/display_device.h"
 #include "app/display_mode.h"
+#include "app/screenshot.h"
 #include "app/shell.h"
 #include "app/statistics.h"
 #include "resources/resource_ids.h"
@@ -105,11 +106,18 @@ bool onRightButtonUp(HWND, WPARAM, LPARAM, LRESULT*) {
     return false;
 }
 
-// Alt+Enter, through the accelerator table.
+// Alt+Enter and F12, through the accelerator table.
 bool onCommand(HWND window, WPARAM wParam, LPARAM, LRESULT* result) {
-    if (LOWORD(wParam) != COMMAND_SWITCH_DISPLAY)
+    switch (LOWORD(wParam)) {
+    case COMMAND_SWITCH_DISPLAY:
+        switchDisplayMode(window);
+        break;
+    case COMMAND_SCREENSHOT:
+        takeScreenshot();
+        break;
+    default:
         return false;
-    switchDisplayMode(window);
+    }
     *result = 0;
     return true;
 }

@@ -142,6 +142,7 @@ struct NOTIFYICONDATAA {
 #define VK_NUMPAD7 0x67
 #define VK_NUMPAD8 0x68
 #define VK_NUMPAD9 0x69
+#define VK_F12 0x7B
 
 // Accelerator flags.
 #define FVIRTKEY 0x01

@@ -62,8 +62,7 @@ TEST(DisplaySwitchProgram, AltEnterSwitchesTheWindowBothWaysWhileTheMatchGoesOn)
 
     output("xdotool key --window " + window + " alt+Return");
     pause(1000);
-    EXPECT_NE(output(hints).find("minimum size: 1024 by 768"), std::string::npos)
-        << output(hints);
+    EXPECT_NE(output(hints).find("minimum size: 1024 by 768"), std::string::npos) << output(hints);
     double fullX = 0, fullY = 0;
     ASSERT_TRUE(tank1On("display_switch_program_full_screen", &fullX, &fullY));
     EXPECT_NEAR(fullX, drivenX, 12);

@@ -53,8 +53,10 @@ class DisplaySwitch : public testing::Test {
         };
         script.onFrame = [](int present) {
             const D3DMATRIX& world = tank1.world;
-            moments.push_back({present, SDL_GetWindowFlags(sdlWindowOf(mainWindow)),
-                               {world._41, world._42, world._43}, GameClock});
+            moments.push_back({present,
+                               SDL_GetWindowFlags(sdlWindowOf(mainWindow)),
+                               {world._41, world._42, world._43},
+                               GameClock});
         };
         played = new play::Played(play::play(script));
     }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "input/key_bindings.h"
 #include "game/match_scene.h"
+#include "input/key_bindings.h"
 #include "tank/tank.h"
 #include "tests/support/play_harness.h"
 
@@ -29,9 +29,7 @@ class ReboundKeys : public testing::Test {
             readSettings("tank1.forward = I\n", settings, problems);
             applySettings(settings);
         };
-        script.onFrame = [](int) {
-            places.push_back({tank1.world._41, tank1.world._43});
-        };
+        script.onFrame = [](int) { places.push_back({tank1.world._41, tank1.world._43}); };
         played = new play::Played(play::play(script));
         resetKeyBindings();
     }
