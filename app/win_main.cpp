@@ -6,6 +6,7 @@
 #include "app/display_device.h"
 #include "app/display_mode.h"
 #include "app/shell.h"
+#include "input/local_pads.h"
 #include "platform/d3dx.h"
 #include "resources/resource_ids.h"
 
@@ -75,7 +76,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     appActive = 1;
     deviceReady = 1;
+    startLocalPads();
     int exitCode = runMessageLoop(window, accelerators, msg);
+    stopLocalPads();
     deviceStop();
     D3DXUninitialize();
     return exitCode;

@@ -74,6 +74,8 @@ bool localPause() {
 }
 
 StepInput composeLocalStep(float clock) {
+    for (LocalDevice* device : devices)
+        device->readForStep();
     StepInput input;
     for (int player = 0; player < PLAYER_COUNT; ++player)
         input.actions[player] =

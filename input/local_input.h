@@ -11,6 +11,8 @@
 class LocalDevice {
   public:
     virtual ~LocalDevice() = default;
+    // Reads the device, once at the start of each step's composition.
+    virtual void readForStep() {}
     // PlayerAction bits the device holds for the player now.
     virtual uint8_t actions(int player) = 0;
     // The device holds the match paused (a toggle on the device counts as held while on).

@@ -4,5 +4,6 @@
 #pragma once
 
 #include "platform/testing_display.h"
+#include "platform/testing_pads.h"
 #include "platform/testing_sound.h"
 #include "platform/testing_win32.h"

@@ -158,6 +158,12 @@ void translateSdlEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         translateWindowEvent(event.window);
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+        openGamePad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        closeGamePad(event.cdevice.which);
+        break;
     case SDL_QUIT:
         // Asked to end (a signal, or the session closing): every window is asked to close.
         for (HWND window : liveWindows())

@@ -61,6 +61,12 @@ POINT clientFromWindowPixels(const WindowRecord& record, int x, int y);
 void forgetWindowInput(HWND window);
 void forgetMouseState();
 
+// Game pads: started with the events; opened and closed as SDL reports them added and removed.
+void startGamePads();
+void openGamePad(int deviceIndex);
+void closeGamePad(SDL_JoystickID id);
+void closeAllGamePads();
+
 // Resources.
 SDL_Surface* createIconSurface(HICON icon);
 

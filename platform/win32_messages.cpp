@@ -72,6 +72,7 @@ bool startSdl(Uint32 subsystems) {
 
 void ensureEventsStarted() {
     startSdl(SDL_INIT_EVENTS);
+    startGamePads();
 }
 
 void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Uint16 mods) {

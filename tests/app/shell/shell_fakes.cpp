@@ -7,6 +7,7 @@
 #include "app/statistics.h"
 #include "game/match_rules.h"
 #include "game/match_scene.h"
+#include "input/local_pads.h"
 #include "input/match_step.h"
 #include "platform/win32.h"
 
@@ -77,6 +78,10 @@ HRESULT drawStatistics() {
 }
 
 SceneObject* dragCamera = nullptr;
+
+// The shell plays without pads.
+void startLocalPads() {}
+void stopLocalPads() {}
 
 // The local game's step: one match update at the frame's clock.
 HRESULT runMatchFrame(IDirect3DDevice7*) {
