@@ -59,7 +59,10 @@ void save(const screen_capture::RgbImage& image, const std::string& folder,
     fs::path path = freePath(folder, name);
     if (!error && screen_capture::writePng(image, path.c_str())) {
         // Code page 1250: "Snímek uložen".
-        notice = {"Sn\xedmek ulo\x9e" "en: " + path.filename().string(), timeGetTime()};
+        notice = {"Sn\xedmek ulo\x9e"
+                  "en: " +
+                      path.filename().string(),
+                  timeGetTime()};
         return;
     }
     std::fprintf(stderr, "duel: cannot save the screenshot %s\n", path.c_str());

@@ -1,6 +1,6 @@
-// The player's settings: full screen or a window, the presentation rate and the keys of each
-// tank's actions, kept in $XDG_CONFIG_HOME/duel/settings (~/.config/duel/settings) as
-// "name = value" lines with # comments.
+// The player's settings: full screen or a window, the presentation rate, the keys of each
+// tank's actions and the pad of each tank, kept in $XDG_CONFIG_HOME/duel/settings
+// (~/.config/duel/settings) as "name = value" lines with # comments.
 #pragma once
 
 #include <string>
@@ -15,6 +15,8 @@ struct Settings {
     unsigned refreshRate = 40;
     // Keys by player (0 drives tank 1) and action, in the order of ACTION_KEYS.
     int keys[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
+    // Each tank's pad: PAD_ANY, PAD_NONE or a user index (input/pad_seats.h).
+    int pads[PLAYER_COUNT] = {};
 
     // The game's own keys and the build's display.
     Settings();

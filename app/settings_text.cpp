@@ -7,6 +7,7 @@
 
 #include "app/settings.h"
 #include "input/key_bindings.h"
+#include "input/pad_seats.h"
 
 namespace {
 
@@ -73,19 +74,56 @@ bool takeKey(std::string_view value, int& key, std::string& why) {
     return false;
 }
 
-// A "tankN.action" name: the key it sets, or null.
-int* keyNamed(std::string_view name, Settings& settings) {
+// Pads are numbered from 1 in the file, as a player counts them.
+bool takePad(std::string_view value, int& pad, std::string& why) {
+    if (sameLetters(value, "any") || sameLetters(value, "none")) {
+        pad = sameLetters(value, "any") ? PAD_ANY : PAD_NONE;
+        return true;
+    }
+    if (value.size() == 1 && value[0] >= '1' && value[0] < '1' + XUSER_MAX_COUNT) {
+        pad = value[0] - '1';
+        return true;
+    }
+    why = "is any, none or a pad's number from 1 to 4";
+    return false;
+}
+
+std::string padName(int pad) {
+    if (pad >= 0)
+        return std::to_string(pad + 1);
+    return pad == PAD_NONE ? "none" : "any";
+}
+
+// The player of a "tankN.<what>" name and what follows the dot; -1 for another name.
+int playerNamed(std::string_view name, std::string_view& what) {
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         std::string_view tank = TANK_NAMES[player];
         if (name.size() <= tank.size() + 1 || !sameLetters(name.substr(0, tank.size()), tank) ||
             name[tank.size()] != '.')
             continue;
-        std::string_view action = name.substr(tank.size() + 1);
-        for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
-            if (sameLetters(action, ACTION_NAMES[index]))
-                return &settings.keys[player][index];
+        what = name.substr(tank.size() + 1);
+        return player;
     }
+    return -1;
+}
+
+// A "tankN.action" name: the key it sets, or null.
+int* keyNamed(std::string_view name, Settings& settings) {
+    std::string_view action;
+    int player = playerNamed(name, action);
+    if (player < 0)
+        return nullptr;
+    for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+        if (sameLetters(action, ACTION_NAMES[index]))
+            return &settings.keys[player][index];
     return nullptr;
+}
+
+// A "tankN.pad" name: the pad it sets, or null.
+int* padNamed(std::string_view name, Settings& settings) {
+    std::string_view what;
+    int player = playerNamed(name, what);
+    return player >= 0 && sameLetters(what, "pad") ? &settings.pads[player] : nullptr;
 }
 
 void readLine(std::string_view line, int number, Settings& settings,
@@ -112,6 +150,8 @@ void readLine(std::string_view line, int number, Settings& settings,
         taken = takeRefreshRate(value, settings, why);
     else if (int* key = keyNamed(name, settings))
         taken = takeKey(value, *key, why);
+    else if (int* pad = padNamed(name, settings))
+        taken = takePad(value, *pad, why);
     else
         known = false;
     if (!known)
@@ -125,6 +165,8 @@ void readLine(std::string_view line, int number, Settings& settings,
 
 Settings::Settings() {
     fullScreen = FULL_SCREEN;
+    for (int& pad : pads)
+        pad = PAD_ANY;
     for (int player = 0; player < PLAYER_COUNT; ++player)
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             keys[player][index] = ACTION_KEYS[player][index].key;
@@ -172,5 +214,11 @@ std::string writeSettings(const Settings& settings) {
         if (player + 1 < PLAYER_COUNT)
             text += "\n";
     }
+    text += "\n"
+            "# The game pad of each tank besides its keys: any (the first pad drives tank 2, the\n"
+            "# next tank 1), none, or a pad's number from 1 to 4 (in the order they were\n"
+            "# plugged in), which then drives that tank and no other.\n";
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        text += std::string(TANK_NAMES[player]) + ".pad = " + padName(settings.pads[player]) + "\n";
     return text;
 }

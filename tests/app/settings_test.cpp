@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "input/key_bindings.h"
+#include "input/pad_seats.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -19,7 +20,8 @@ namespace {
 bool operator==(const Settings& a, const Settings& b) {
     return a.fullScreen == b.fullScreen && a.refreshRate == b.refreshRate &&
            std::equal(&a.keys[0][0], &a.keys[0][0] + PLAYER_COUNT * ACTIONS_PER_PLAYER,
-                      &b.keys[0][0]);
+                      &b.keys[0][0]) &&
+           std::equal(a.pads, a.pads + PLAYER_COUNT, b.pads);
 }
 
 std::vector<int> problemLines(const std::vector<SettingsProblem>& problems) {
@@ -57,6 +59,18 @@ const std::vector<TextCase>& textCases() {
              s.keys[1][2] = VK_NUMPAD4;
          },
          {}},
+        {"pads by number, none and any",
+         "tank1.pad = 4\ntank2.pad = NONE\ntank2.pad = any\n"
+         "tank2.pad = 1\n",
+         [](Settings& s) {
+             s.pads[0] = 3;
+             s.pads[1] = 0;
+         },
+         {}},
+        {"pads that are none",
+         "tank1.pad = 0\ntank1.pad = 5\ntank2.pad = first\ntank2.pad =\n",
+         [](Settings&) {},
+         {1, 2, 3, 4}},
         {"a later line over an earlier one",
          "refresh_rate = 50\nrefresh_rate = 70\n",
          [](Settings& s) { s.refreshRate = 70; },
@@ -132,6 +146,9 @@ TEST(SettingsText, TheWrittenFileReadsBackAsTheSettingsItWasWrittenFrom) {
         written.refreshRate = 1 + static_cast<unsigned>(first);
         for (int i = 0; i < PLAYER_COUNT * ACTIONS_PER_PLAYER; ++i)
             (&written.keys[0][0])[i] = keys[(first + i) % keys.size()];
+        // Every pad choice once over the rounds: any, none, 1 to 4.
+        for (int player = 0; player < PLAYER_COUNT; ++player)
+            written.pads[player] = static_cast<int>((first / 16 + player * 3) % 6) - 2;
         Settings read;
         read.fullScreen = !written.fullScreen;
         std::vector<SettingsProblem> problems;
@@ -148,6 +165,8 @@ TEST(SettingsText, TheDefaultsAreTheGamesOwnKeysAtRealTime) {
     };
     Settings defaults;
     EXPECT_EQ(defaults.refreshRate, 40u);
+    EXPECT_EQ(defaults.pads[0], PAD_ANY);
+    EXPECT_EQ(defaults.pads[1], PAD_ANY);
     for (int player = 0; player < PLAYER_COUNT; ++player)
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             EXPECT_EQ(defaults.keys[player][index], keys[player][index]) << player << " " << index;
