@@ -34,13 +34,13 @@ void registerWindowClass(HINSTANCE instance) {
 }
 
 HWND createWindow(HINSTANCE instance) {
-    const WindowPlacement& PLACEMENT = windowPlacement();
-    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, WINDOW_TITLE, PLACEMENT.style,
-                                  PLACEMENT.x, PLACEMENT.y, PLACEMENT.width, PLACEMENT.height,
+    const WindowPlacement& placement = windowPlacement();
+    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, WINDOW_TITLE, placement.style,
+                                  placement.x, placement.y, placement.width, placement.height,
                                   nullptr, nullptr, instance, nullptr);
     if (!window)
         return nullptr;
-    ShowWindow(window, PLACEMENT.showCommand);
+    ShowWindow(window, placement.showCommand);
     UpdateWindow(window);
     return window;
 }

@@ -37,14 +37,14 @@ TEST(DisplaySwitchProgram, AltEnterSwitchesTheWindowBothWaysWhileTheMatchGoesOn)
         output("timeout 20 xdotool search --sync --onlyvisible --name '^Zorbin' | head -n 1");
     ASSERT_FALSE(window.empty()) << "no window with the title appeared";
     output("xdotool windowfocus --sync " + window);
-    pause(1000);
+    pause(700);
     double startX = 0, startY = 0;
     ASSERT_TRUE(tank1On("display_switch_program_start", &startX, &startY));
 
     output("xdotool keydown --window " + window + " Up");
-    pause(1200);
-    output("xdotool keyup --window " + window + " Up");
     pause(1000);
+    output("xdotool keyup --window " + window + " Up");
+    pause(900);
     double drivenX = 0, drivenY = 0;
     ASSERT_TRUE(tank1On("display_switch_program_driven", &drivenX, &drivenY));
     ASSERT_GT(drivenX, startX + 5) << "tank 1 did not drive";
@@ -53,7 +53,7 @@ TEST(DisplaySwitchProgram, AltEnterSwitchesTheWindowBothWaysWhileTheMatchGoesOn)
     // game's smallest size; the full-screen one is held at the desktop's size.
     const std::string hints = "xprop -id " + window + " WM_NORMAL_HINTS";
     output("xdotool key --window " + window + " alt+Return");
-    pause(1000);
+    pause(700);
     EXPECT_NE(output(hints).find("minimum size: 100 by 100"), std::string::npos) << output(hints);
     double windowedX = 0, windowedY = 0;
     ASSERT_TRUE(tank1On("display_switch_program_windowed", &windowedX, &windowedY));
@@ -61,7 +61,7 @@ TEST(DisplaySwitchProgram, AltEnterSwitchesTheWindowBothWaysWhileTheMatchGoesOn)
     EXPECT_NEAR(windowedY, drivenY, 12);
 
     output("xdotool key --window " + window + " alt+Return");
-    pause(1000);
+    pause(700);
     EXPECT_NE(output(hints).find("minimum size: 1024 by 768"), std::string::npos) << output(hints);
     double fullX = 0, fullY = 0;
     ASSERT_TRUE(tank1On("display_switch_program_full_screen", &fullX, &fullY));
