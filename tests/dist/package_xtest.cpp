@@ -1,5 +1,5 @@
 // The Debian package CPack makes: its dependencies (printed), and the game unpacked from it into
-// a throwaway root and started from "/" there, playing the match.
+// a throwaway root and started from "/" by its menu entry's command, playing the match.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,8 +32,13 @@ TEST(Package, DependsOnWhatTheGameLoadsAndPlaysWhenUnpacked) {
 
     const fs::path root = work.path() / "root";
     ASSERT_EQ(std::system(("dpkg -x '" + package + "' '" + root.string() + "'").c_str()), 0);
+    // The command is a program name, found on the path: the package's bin folder.
+    const std::string command =
+        output("sed -n 's/^Exec=//p' '" + root.string() +
+               "/usr/share/applications/io.github.duel.Duel.desktop'");
+    ASSERT_EQ(command, "duel");
     TemporaryFolder home;
-    expectShowsTheMatch(root / "usr/bin/duel", home.path(), "package_from_root");
+    expectShowsTheMatch(root / "usr/bin" / command, home.path(), "package_from_root");
 }
 
 } // namespace
