@@ -33,9 +33,8 @@ TEST(Package, DependsOnWhatTheGameLoadsAndPlaysWhenUnpacked) {
     const fs::path root = work.path() / "root";
     ASSERT_EQ(std::system(("dpkg -x '" + package + "' '" + root.string() + "'").c_str()), 0);
     // The command is a program name, found on the path: the package's bin folder.
-    const std::string command =
-        output("sed -n 's/^Exec=//p' '" + root.string() +
-               "/usr/share/applications/io.github.duel.Duel.desktop'");
+    const std::string command = output("sed -n 's/^Exec=//p' '" + root.string() +
+                                       "/usr/share/applications/io.github.duel.Duel.desktop'");
     ASSERT_EQ(command, "duel");
     TemporaryFolder home;
     expectShowsTheMatch(root / "usr/bin" / command, home.path(), "package_from_root");
