@@ -143,7 +143,8 @@ void printHelp(std::FILE* out) {
     std::fprintf(out, "\nControls:\n");
     for (const char* line : CONTROLS)
         std::fprintf(out, "  %s\n", line);
-    std::fprintf(out,
-                 "\nSettings (display, presentation rate, keys): $XDG_CONFIG_HOME/duel/settings,\n"
-                 "by default ~/.config/duel/settings; see duel(6).\n");
+    std::fprintf(
+        out,
+        "\nSettings (display, presentation rate, keys, pads): $XDG_CONFIG_HOME/duel/settings,\n"
+        "by default ~/.config/duel/settings; see duel(6).\n");
 }
