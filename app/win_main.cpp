@@ -16,6 +16,7 @@ constexpr const char* CLASS_NAME = "Render Window";
 // Code page 1250.
 constexpr const char* WINDOW_TITLE = "Zorbin\xf9v D3D projekt";
 constexpr const char* NOTIFY_TIP = "Zorb\xedn\xf9v Korf\xedk";
+constexpr const char* FAILURE_CAPTION = "Korf\xedk";
 
 constexpr UINT NOTIFY_ICON_ID = 10;
 constexpr UINT NOTIFY_MESSAGE = WM_USER + 87;
@@ -57,6 +58,17 @@ void addNotifyIcon(HINSTANCE instance, HWND window) {
     Shell_NotifyIconA(NIM_ADD, &data);
 }
 
+// What could not be started is shown in an error box (the layer also writes it to standard
+// error, and only there when no display can show it); the program then ends with 1.
+constexpr const char* NO_WINDOW = "Okno nelze otev\xf8\xedt: nen\xed pou\x9eiteln\xfd displej.";
+constexpr const char* NO_KIT = "Grafiku nelze spustit.";
+constexpr const char* NO_DEVICE = "Zobrazovac\xed za\xf8\xedzen\xed nelze spustit.";
+
+int startFailed(HWND window, const char* text) {
+    MessageBoxA(window, text, FAILURE_CAPTION, MB_OK | MB_ICONERROR);
+    return 1;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -64,14 +76,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HWND window = createWindow(instance);
     // Without a window there is nothing to run in, nor a way to end.
     if (!window)
-        return 0;
+        return startFailed(nullptr, NO_WINDOW);
     mainWindow = window;
     addNotifyIcon(instance, window);
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(ACCELERATORS_MAIN));
     if (FAILED(D3DXInitialize()))
-        return 0;
+        return startFailed(window, NO_KIT);
     if (FAILED(deviceStart(window)))
-        return 0;
+        return startFailed(window, NO_DEVICE);
     MSG msg = {};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     appActive = 1;

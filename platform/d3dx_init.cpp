@@ -2,6 +2,7 @@
 
 #include "platform/d3dx.h"
 #include "platform/d3dx_init.h"
+#include "platform/win32_internal.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool d3dxStarted() {
 }
 
 HRESULT WINAPI D3DXInitialize() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!startSdl(SDL_INIT_VIDEO))
         return D3DXERR_STARTUPFAILED;
     started = true;
     return S_OK;

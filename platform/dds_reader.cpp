@@ -1,5 +1,6 @@
 // DDS files: the top level of uncompressed RGB and ARGB pictures with any channel masks
-// (16, 24 and 32 bits), and of DXT1, DXT3 and DXT5 pictures (decoded by libsquish).
+// (16, 24 and 32 bits), and of DXT1 to DXT5 pictures (decoded by libsquish; the colours of
+// DXT2 and DXT4, premultiplied by their alpha, are divided by it again).
 #include "platform/channel_mask.h"
 #include "platform/decoded_image.h"
 #include "platform/little_endian.h"
@@ -55,8 +56,16 @@ bool decodeUncompressed(const uint8_t* data, size_t size, uint32_t width, uint32
     return true;
 }
 
+// A colour channel premultiplied by alpha, back to its straight value.
+uint32_t straightened(uint32_t value, uint32_t alpha) {
+    if (alpha == 0)
+        return 0;
+    uint32_t straight = (value * 255 + alpha / 2) / alpha;
+    return straight > 255 ? 255 : straight;
+}
+
 bool decodeCompressed(const uint8_t* data, size_t size, uint32_t width, uint32_t height,
-                      int squishFlags, DecodedImage& out) {
+                      int squishFlags, bool premultiplied, DecodedImage& out) {
     uint64_t blocks = uint64_t((width + 3) / 4) * ((height + 3) / 4);
     uint64_t blockBytes = squishFlags == squish::kDxt1 ? 8 : 16;
     if (!spanHolds(size, HEADER_END, blocks * blockBytes))
@@ -68,7 +77,13 @@ bool decodeCompressed(const uint8_t* data, size_t size, uint32_t width, uint32_t
     out.pixels.resize(size_t(width) * height);
     for (size_t i = 0; i < out.pixels.size(); ++i) {
         const uint8_t* c = &rgba[i * 4];
-        out.pixels[i] = uint32_t(c[3]) << 24 | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+        uint32_t red = c[0], green = c[1], blue = c[2], alpha = c[3];
+        if (premultiplied) {
+            red = straightened(red, alpha);
+            green = straightened(green, alpha);
+            blue = straightened(blue, alpha);
+        }
+        out.pixels[i] = alpha << 24 | red << 16 | green << 8 | blue;
     }
     return true;
 }
@@ -88,11 +103,13 @@ bool decodeDds(const uint8_t* data, size_t size, DecodedImage& out) {
     bool decoded = false;
     if (flags & DDPF_FOURCC) {
         uint32_t code = readU32(data + FORMAT_AT + 8);
-        int squishFlags = code == fourCc("DXT1")   ? squish::kDxt1
-                          : code == fourCc("DXT3") ? squish::kDxt3
-                          : code == fourCc("DXT5") ? squish::kDxt5
-                                                   : 0;
-        decoded = squishFlags && decodeCompressed(data, size, width, height, squishFlags, image);
+        bool premultiplied = code == fourCc("DXT2") || code == fourCc("DXT4");
+        int squishFlags = code == fourCc("DXT1")                             ? squish::kDxt1
+                          : code == fourCc("DXT2") || code == fourCc("DXT3") ? squish::kDxt3
+                          : code == fourCc("DXT4") || code == fourCc("DXT5") ? squish::kDxt5
+                                                                             : 0;
+        decoded = squishFlags &&
+                  decodeCompressed(data, size, width, height, squishFlags, premultiplied, image);
     } else if (flags & DDPF_RGB) {
         decoded = decodeUncompressed(data, size, width, height, image);
     }

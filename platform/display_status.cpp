@@ -28,6 +28,9 @@ HRESULT GlDisplay::displayStatus() {
     }
     if (modeChanged()) {
         surfacesLost_ = true;
+        // A change of refresh rate or format alone resizes nothing and brings no repaint; the
+        // program recovers from a wrong mode when it repaints, so one is queued.
+        queuePaint(hwnd_);
         return DDERR_WRONGMODE;
     }
     return DD_OK;

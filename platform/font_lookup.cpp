@@ -2,8 +2,10 @@
 
 #include "platform/gdi.h"
 
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -95,10 +97,40 @@ bool describe(const FcPattern* font, FontFile& out) {
     return true;
 }
 
-} // namespace
+bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
 
-bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
-                  FontFile& out) {
+// The sans face the program's own packages install (DejaVu), for when fontconfig finds no
+// face at all (an empty or broken configuration): looked for in the XDG data directories.
+bool findInstalledSans(int weight, FontFile& out) {
+    const char* dataDirectories = std::getenv("XDG_DATA_DIRS");
+    std::string directories = dataDirectories && *dataDirectories
+                                  ? std::string(dataDirectories) + ":/usr/share"
+                                  : "/usr/local/share:/usr/share";
+    const char* const names[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"};
+    for (int face = weight >= FW_BOLD - 100 ? 0 : 1; face < 2; ++face) {
+        for (size_t start = 0; start <= directories.size();) {
+            size_t end = directories.find(':', start);
+            if (end == std::string::npos)
+                end = directories.size();
+            std::string directory = directories.substr(start, end - start);
+            start = end + 1;
+            if (directory.empty())
+                continue;
+            std::string path = directory + "/fonts/truetype/dejavu/" + names[face];
+            if (isRegularFile(path)) {
+                out = {path, 0, "DejaVu Sans", face == 0, false};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool findThroughFontconfig(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
+                           FontFile& out) {
     if (!startFontconfig())
         return false;
     if (faceName && *faceName) {
@@ -116,4 +148,12 @@ bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchA
             return describe(font.get(), out);
     }
     return catchAll && describe(catchAll.get(), out);
+}
+
+} // namespace
+
+bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
+                  FontFile& out) {
+    return findThroughFontconfig(faceName, weight, italic, pitchAndFamily, out) ||
+           findInstalledSans(weight, out);
 }

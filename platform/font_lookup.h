@@ -13,6 +13,7 @@ struct FontFile {
 
 // The face named faceName when it is installed; otherwise, as GDI substitutes, a face of
 // the family asked for in pitchAndFamily (decorative, script, roman, swiss, modern), and
-// failing that a sans face. False only when no face is installed at all.
+// failing that a sans face. When fontconfig finds none at all, the DejaVu Sans file the
+// program's packages install. False only when there is none either.
 bool findFontFile(const char* faceName, int weight, bool italic, unsigned pitchAndFamily,
                   FontFile& out);

@@ -47,6 +47,9 @@ void dropMessagesFor(HWND window);
 void clearMessageQueue();
 // Starts the SDL subsystems not yet started; false when one cannot start.
 bool startSdl(Uint32 subsystems);
+// Whether SDL's video runs on a display someone can see, or on an off-screen driver that was
+// asked for by name.
+bool onARealDisplay();
 void ensureEventsStarted();
 // Test seam: told when the queue is found empty by PeekMessageA(PM_REMOVE) or, about to wait,
 // by GetMessageA.

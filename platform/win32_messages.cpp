@@ -67,7 +67,26 @@ bool takeMessage(MSG* msg, bool remove) {
 } // namespace
 
 bool startSdl(Uint32 subsystems) {
-    return SDL_WasInit(subsystems) == subsystems || SDL_InitSubSystem(subsystems) == 0;
+    if (SDL_WasInit(subsystems) == subsystems)
+        return true;
+    if (SDL_InitSubSystem(subsystems) != 0)
+        return false;
+    if ((subsystems & SDL_INIT_VIDEO) && !onARealDisplay()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display found");
+        return false;
+    }
+    return true;
+}
+
+bool onARealDisplay() {
+    // SDL falls back to drivers that show nothing when no display answers; only a program
+    // that asks for one by name (SDL_VIDEODRIVER, as tests do) gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool showsNothing =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return !showsNothing || (asked && *asked);
 }
 
 void ensureEventsStarted() {

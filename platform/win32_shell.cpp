@@ -74,11 +74,17 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     std::string utf8Caption = utf8FromCp1250(caption ? caption : "Error");
     std::string utf8Text = utf8FromCp1250(text ? text : "");
-    Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // An error is written to standard error as well, where whoever started the program sees
+    // it whether or not a box can be shown.
+    bool error = type & MB_ICONERROR;
+    if (error)
+        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     if (displayAvailable() && SDL_ShowSimpleMessageBox(flags, utf8Caption.c_str(), utf8Text.c_str(),
                                                        sdlWindowOf(owner)) == 0)
         return IDOK;
-    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    if (!error)
+        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
     return IDOK;
 }
 

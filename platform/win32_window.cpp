@@ -1,5 +1,6 @@
 // Window classes and windows on SDL windows. A window handle is a number that names its
 // record, so a handle of a destroyed window is recognised and refused.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -176,16 +177,22 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND, HMENU, HINSTANCE, LPVOID) {
     auto found = windowClasses().find(className ? className : "");
-    if (found == windowClasses().end() || !videoStarted())
+    if (found == windowClasses().end())
         return nullptr;
+    if (!videoStarted()) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        return nullptr;
+    }
     const WNDCLASSA& windowClass = found->second;
     int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
     int sdlY = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
     prepareOpenGlWindow();
     SDL_Window* sdl = SDL_CreateWindow(utf8FromCp1250(windowName).c_str(), sdlX, sdlY, width,
                                        height, sdlFlagsFor(style));
-    if (!sdl)
+    if (!sdl) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return nullptr;
+    }
     auto record = std::make_unique<WindowRecord>();
     record->sdl = sdl;
     record->sdlId = SDL_GetWindowID(sdl);
@@ -309,6 +316,11 @@ bool windowIsMinimized(HWND window) {
     WindowRecord* record = findWindow(window);
     return record &&
            (record->minimized || (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_MINIMIZED));
+}
+
+void queuePaint(HWND window) {
+    if (WindowRecord* record = findWindow(window))
+        record->paintPending = true;
 }
 
 bool windowHasInputFocus(HWND window) {

@@ -17,3 +17,5 @@ void clearBackBufferMapping(HWND window);
 
 bool windowIsMinimized(HWND window);
 bool windowHasInputFocus(HWND window);
+// Queues a WM_PAINT for the window, as a window system does when its picture must be redrawn.
+void queuePaint(HWND window);

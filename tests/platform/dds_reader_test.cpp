@@ -126,13 +126,18 @@ struct Picture {
     static uint32_t at(uint32_t x, uint32_t) { return x < 4 ? 0xFFFF0000 : 0x880000FF; }
 };
 
-Bytes compressed(int flags) {
+// The picture's blocks; premultiplied, each colour channel scaled by the pixel's alpha first.
+Bytes compressed(int flags, bool premultiplied = false) {
     std::vector<uint8_t> rgba;
     for (uint32_t y = 0; y < Picture::height; ++y)
         for (uint32_t x = 0; x < Picture::width; ++x) {
             uint32_t c = Picture::at(x, y);
-            rgba.insert(rgba.end(),
-                        {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
+            uint32_t alpha = c >> 24;
+            auto channel = [&](int shift) {
+                uint32_t value = c >> shift & 0xFF;
+                return uint8_t(premultiplied ? (value * alpha + 127) / 255 : value);
+            };
+            rgba.insert(rgba.end(), {channel(16), channel(8), channel(0), uint8_t(alpha)});
         }
     Bytes blocks(size_t(squish::GetStorageRequirements(Picture::width, Picture::height, flags)));
     squish::CompressImage(rgba.data(), Picture::width, Picture::height, blocks.data(), flags);
@@ -150,13 +155,14 @@ struct CompressedCase {
     const char* code;
     int flags;
     bool keepsAlpha;
+    bool premultiplied;
 };
 
 class DdsCompressed : public testing::TestWithParam<CompressedCase> {};
 
 TEST_P(DdsCompressed, DecodesTheTopLevel) {
     const CompressedCase& c = GetParam();
-    Bytes blocks = compressed(c.flags);
+    Bytes blocks = compressed(c.flags, c.premultiplied);
     // A second, smaller level follows; it must not be taken for the picture.
     blocks.insert(blocks.end(), 16, 0xAB);
     Bytes file = makeDds(Picture::width, Picture::height, {DDPF_FOURCC, fourCc(c.code)}, blocks);
@@ -175,9 +181,11 @@ TEST_P(DdsCompressed, DecodesTheTopLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DdsCompressed,
-                         testing::Values(CompressedCase{"DXT1", squish::kDxt1, false},
-                                         CompressedCase{"DXT3", squish::kDxt3, true},
-                                         CompressedCase{"DXT5", squish::kDxt5, true}),
+                         testing::Values(CompressedCase{"DXT1", squish::kDxt1, false, false},
+                                         CompressedCase{"DXT2", squish::kDxt3, true, true},
+                                         CompressedCase{"DXT3", squish::kDxt3, true, false},
+                                         CompressedCase{"DXT4", squish::kDxt5, true, true},
+                                         CompressedCase{"DXT5", squish::kDxt5, true, false}),
                          [](const auto& info) { return std::string(info.param.code); });
 
 TEST(DdsReader, DecodesAKnownDxt1Block) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "playfield/playfield.h"
@@ -60,6 +61,10 @@ struct PathCase {
     float fraction;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class UnitBoxPath : public testing::TestWithParam<PathCase> {};
 
 TEST_P(UnitBoxPath, MeetsTheBoxWhereExpected) {
@@ -88,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"starting on the surface", {-1, 0, 0}, {2, 0, 0}, true, 0},
                     PathCase{"starting inside", {0.2f, 0.2f, 0.2f}, {5, 0, 0}, true, 0},
                     PathCase{"stopping short", {-3, 0, 0}, {1.5f, 0, 0}, false, 0},
+                    PathCase{"stopping short of the top", {0, 3, 0}, {0, -1.5f, 0}, false, 0},
+                    PathCase{"stopping short of the +z face", {0, 0, 5}, {0, 0, -3}, false, 0},
+                    PathCase{"moving away from the +x face", {3, 0, 0}, {4, 0, 0}, false, 0},
+                    PathCase{"moving away from the -x face", {-3, 0, 0}, {-4, 0, 0}, false, 0},
+                    PathCase{"moving away from the bottom", {0, -3, 0}, {0, -2, 0}, false, 0},
                     PathCase{"passing beside", {-3, 0, 2}, {6, 0, 0}, false, 0}));
 
 TEST(SegmentHits, WorksInTheObjectsOwnFrame) {

@@ -1,12 +1,16 @@
 // Every file the program reads, damaged one at a time in a copy of the run directory: missing,
-// cut to half its length, or replaced by random bytes of the same length. Each time the program
-// starts, plays 300 frames with both players driving and firing, and ends on Escape with exit
-// code 0; the only message box it shows is the one for the last control-panel texture,
-// "MWheel1UM.dds". One process per case (the match objects are static), several at a time, each
-// on a display of its own.
+// cut to half its length, or replaced by random bytes of the same length; and a file of each
+// reader (a bitmap, a DDS texture, a sound) replaced by what is no regular file: a FIFO, a
+// device, a directory, a symlink loop. Last, fontconfig finding no font at all. Each time the
+// program starts, plays 300 frames with both players driving and firing, and ends on Escape
+// with exit code 0; the only message box it shows is the one for the last control-panel
+// texture, "MWheel1UM.dds". Its last frame but one still shows the match: the headline in its
+// place and the arena lit. One process per case (the match objects are static), several at a
+// time, each on a display of its own.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,15 +45,28 @@ const char* const FILES[] = {
     "SOUNDS/ROZJEZD.WAV", "SOUNDS/BRZDA.WAV", "SOUNDS/ZASAH2.WAV",
 };
 
-enum class Damage { Missing, Half, Random };
+// A file of each reader: bitmaps (LoadImageA), DDS textures (the kit), sounds (mmio).
+const char* const ONE_FILE_A_READER[] = {"T12.bmp", "MWheel1UM.dds", "SOUNDS/ZVUK2.WAV"};
+
+enum class Damage { Missing, Half, Random, Fifo, Device, Directory, SymlinkLoop, NoFonts };
 const char* nameOf(Damage damage) {
     switch (damage) {
     case Damage::Missing:
         return "Missing";
     case Damage::Half:
         return "Half";
-    default:
+    case Damage::Random:
         return "Random";
+    case Damage::Fifo:
+        return "Fifo";
+    case Damage::Device:
+        return "Device";
+    case Damage::Directory:
+        return "Directory";
+    case Damage::SymlinkLoop:
+        return "SymlinkLoop";
+    default:
+        return "NoFonts";
     }
 }
 
@@ -63,6 +80,10 @@ std::vector<Case> allCases() {
     for (const char* file : FILES)
         for (Damage damage : {Damage::Missing, Damage::Half, Damage::Random})
             cases.push_back({file, damage});
+    for (const char* file : ONE_FILE_A_READER)
+        for (Damage damage : {Damage::Fifo, Damage::Device, Damage::Directory, Damage::SymlinkLoop})
+            cases.push_back({file, damage});
+    cases.push_back({"fonts", Damage::NoFonts});
     return cases;
 }
 
@@ -91,7 +112,20 @@ struct Outcome {
     int presents = 0;
     bool overran = false;
     std::vector<Box> boxes;
+    int headlinePixels = -1;
+    double litArena = -1;
 };
+
+// What the last frame but one must show, whatever the damage: the headline (about 200 pixels
+// of its green in the decorative face, 650 in the fallback sans) and the lower half of the
+// screen lit (the arena).
+constexpr int HEADLINE_PIXELS_AT_LEAST = 120;
+constexpr double LIT_ARENA_AT_LEAST = 0.9;
+
+bool showsTheMatch(const Outcome& outcome) {
+    return outcome.headlinePixels >= HEADLINE_PIXELS_AT_LEAST &&
+           outcome.litArena >= LIT_ARENA_AT_LEAST;
+}
 
 // The one box the program shows for its files: the failed control-panel texture.
 const Box TEXTURE_BOX = {MB_OK, "Korf\xEDk", "Cuold not load texture"};
@@ -122,6 +156,8 @@ Outcome readReport(const fs::path& path) {
             in >> outcome.presents;
         else if (word == "overran")
             in >> outcome.overran;
+        else if (word == "picture")
+            in >> outcome.headlinePixels >> outcome.litArena;
         else if (word == "box") {
             Box box;
             std::string caption, text;
@@ -141,10 +177,39 @@ void copyRunDirectory(const fs::path& to) {
                       fs::copy_options::overwrite_existing);
 }
 
+// An empty fontconfig configuration, for the case without fonts.
+fs::path emptyFontConfiguration(const fs::path& folder) {
+    return folder / "fonts.conf";
+}
+
 void damage(const fs::path& file, Damage how, unsigned seed) {
-    if (how == Damage::Missing) {
+    switch (how) {
+    case Damage::Missing:
         fs::remove(file);
         return;
+    case Damage::Fifo:
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        return;
+    case Damage::Device:
+        fs::remove(file);
+        fs::create_symlink("/dev/zero", file);
+        return;
+    case Damage::Directory:
+        fs::remove(file);
+        fs::create_directory(file);
+        return;
+    case Damage::SymlinkLoop:
+        fs::remove(file);
+        fs::create_symlink(file.filename(), file);
+        return;
+    case Damage::NoFonts:
+        std::ofstream(emptyFontConfiguration(file.parent_path().parent_path()))
+            << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+        return;
+    case Damage::Half:
+    case Damage::Random:
+        break;
     }
     uintmax_t size = fs::file_size(file);
     if (how == Damage::Half) {
@@ -166,10 +231,12 @@ struct Running {
 
 // The runner starts on a virtual X display of its own, in a process group of its own, so that a
 // case stopped at the time limit takes its display with it.
-pid_t startCase(const fs::path& folder) {
+pid_t startCase(const fs::path& folder, const Case& c) {
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        if (c.damage == Damage::NoFonts)
+            setenv("FONTCONFIG_FILE", emptyFontConfiguration(folder).c_str(), 1);
         // The cases run side by side: one rendering thread each, on a desktop the size of the
         // picture, keeps them from crowding each other out.
         setenv("LP_NUM_THREADS", "1", 1);
@@ -208,7 +275,8 @@ std::vector<Outcome> runAll(const std::vector<Case>& cases, const fs::path& base
     size_t next = 0;
     while (next < cases.size() || !running.empty()) {
         while (next < cases.size() && running.size() < atOnce) {
-            running.push_back({next, startCase(folders[next]), std::chrono::steady_clock::now()});
+            running.push_back(
+                {next, startCase(folders[next], cases[next]), std::chrono::steady_clock::now()});
             ++next;
         }
         for (auto it = running.begin(); it != running.end();) {
@@ -229,7 +297,8 @@ std::vector<Outcome> runAll(const std::vector<Case>& cases, const fs::path& base
             if (done == it->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
                 outcome = readReport(folders[it->index] / "play_case.txt");
                 outcome.finished = true;
-                fs::remove_all(folders[it->index]);
+                if (showsTheMatch(outcome))
+                    fs::remove_all(folders[it->index]);
             } else {
                 outcome.failure = describeStatus(status);
             }
@@ -263,6 +332,14 @@ TEST_P(AssetFault, ThePlayEndsOnEscapeWithTheBoxesForThatFile) {
     EXPECT_EQ(outcome.presents, FRAMES);
     EXPECT_FALSE(outcome.overran);
     EXPECT_EQ(outcome.boxes, expectedBoxes(c));
+}
+
+TEST_P(AssetFault, TheLastFrameButOneStillShowsTheHeadlineAndTheArena) {
+    const Outcome& outcome = outcomes[GetParam()];
+    ASSERT_TRUE(outcome.finished) << outcome.failure;
+    EXPECT_GE(outcome.headlinePixels, HEADLINE_PIXELS_AT_LEAST)
+        << "its frame is kept in asset_faults/";
+    EXPECT_GE(outcome.litArena, LIT_ARENA_AT_LEAST) << "its frame is kept in asset_faults/";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, AssetFault, testing::Range(size_t(0), CASES.size()),

@@ -14,6 +14,9 @@ inline long liveAllocations() {
     return liveAllocationCount.load();
 }
 
+// The replacements below free with free() what they allocated with malloc().
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace live_allocations {
 
 inline void* allocate(std::size_t size) {

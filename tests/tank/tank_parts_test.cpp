@@ -5,10 +5,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/match_rules.h"
+#include "tank/ground_plane.h"
 #include "tank/tank_parts.h"
 
 namespace {
@@ -97,6 +99,71 @@ TEST_P(PartMesh, EveryTriangleFacesOutward) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, PartMesh, testing::ValuesIn(PART_CASES),
                          [](const testing::TestParamInfo<PartCase>& info) {
+                             return info.param.name;
+                         });
+
+// Each mesh table, tabled or generated, at a few vertices: a single wrong position, normal or
+// texture coordinate shows as a dent, a wrong shade or a misplaced piece of the texture.
+struct SpotVertex {
+    uint32_t index;
+    MeshVertex vertex;
+};
+
+struct SpotTable {
+    std::string name;
+    std::function<std::unique_ptr<SceneObject>()> make;
+    std::vector<SpotVertex> spots;
+};
+
+void PrintTo(const SpotTable& table, std::ostream* out) {
+    *out << table.name;
+}
+
+const SpotTable SPOT_TABLES[] = {
+    {"Turret",
+     maker<TurretPart>(),
+     {{0, {-1, 0, -2, 0, 0.63f, -0.77f, 0, 0.25f}},
+      {8, {-1, 1.5f, -1, -0.31f, 0.89f, -0.31f, 0.125f, 0.25f}},
+      {12, {0, 1.5f, 0, 0, 1, 0, 0.1875f, 0.375f}}}},
+    {"Barrel",
+     maker<BarrelPart>(),
+     {{0, {5, 0, 0, -1, 0, 0, 0.3125f, 0.78125f}},
+      {1, {0, 0.2f, 0, 0, 1, 0, 0, 0.765625f}},
+      {9, {6, -0.1f, 0.1732051f, 0, -0.5f, 0.8660254f, 0.25f, 0.7890625f}}}},
+    {"Hull",
+     maker<HullPart>(),
+     {{0, {3, 0, -2.5f, 0, 1, 0, 0.53125f, 0.875f}},
+      {11, {-3.7f, -0.7f, -1, 0, 0, 1, 0.375f, 0}},
+      {48, {2.5f, -0.7f, -1.01f, 0, -1, 0, 0.6875f, 0.75f}},
+      {63, {2.5f, -0.7f, 1.01f, 0, -1, 0, 0.8125f, 0.75f}}}},
+    {"Track",
+     maker<TrackPart>(),
+     {{0, {2.625f, -0.75f, 0.75f, 0, 0, 1, 0.75f, 0.9375f}},
+      {18, {3.27f, -0.375f, 0.75f, 0.866f, -0.5f, 0, 0.046875f, 0.875f}},
+      {35, {2.625f, -0.75f, -0.75f, 0, -1, 0, 0.328125f, 1}}}},
+    {"Ground",
+     maker<GroundPlane>(),
+     {{0, {50, 0, 30, 0, 1, 0, 2.99f, 2.99f}}, {2, {-50, 0, -30, 0, 1, 0, -2.99f, -2.99f}}}},
+};
+
+class PartTables : public testing::TestWithParam<SpotTable> {};
+
+TEST_P(PartTables, HoldTheirValuesAtSpotVertices) {
+    auto part = GetParam().make();
+    for (const SpotVertex& spot : GetParam().spots) {
+        ASSERT_LT(spot.index, part->vertexCount);
+        const MeshVertex& v = part->vertices[spot.index];
+        const MeshVertex& e = spot.vertex;
+        EXPECT_THAT(
+            (std::vector<float>{v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv}),
+            testing::Pointwise(testing::FloatNear(1e-6f),
+                               std::vector<float>{e.x, e.y, e.z, e.nx, e.ny, e.nz, e.tu, e.tv}))
+            << "vertex " << spot.index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, PartTables, testing::ValuesIn(SPOT_TABLES),
+                         [](const testing::TestParamInfo<SpotTable>& info) {
                              return info.param.name;
                          });
 

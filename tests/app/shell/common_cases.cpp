@@ -229,14 +229,21 @@ TEST_F(ShellRun, ASurfaceLostByTheOverlayIsRestored) {
     EXPECT_EQ(fakeGame.surfaceRestores, 5);
 }
 
-TEST_F(ShellRun, AFailedDeviceStartEndsStartUpWithZero) {
+// A start-up that cannot start the display device (a screen without the colours, memory too
+// short for the renderer) says so in an error box and ends with 1, not as if all went well.
+TEST_F(ShellRun, AFailedDeviceStartIsReportedAndEndsStartUpWithOne) {
     fakeGame.deviceStartResult = E_FAIL;
     int exitCode = runIdle([](unsigned) { PostQuitMessage(5); });
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, 1);
     EXPECT_EQ(idlePolls, 0u);
     EXPECT_EQ(blockingPolls, 0u);
     EXPECT_TRUE(fakeGame.updateTimes.empty());
     EXPECT_EQ(fakeGame.deviceStops, 0) << "nothing is released";
+    const auto& boxes = testing_win32::recordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Korf\xedk");
+    EXPECT_EQ(boxes[0].text, "Zobrazovac\xed za\xf8\xedzen\xed nelze spustit.");
+    EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
 }
 
 TEST_F(ShellRun, TheWindowHasItsTitleIconAndNotificationTip) {
