@@ -49,7 +49,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
 
 int MatchSession::finish(int loopExitCode) {
     setMatchDriver(nullptr);
-    if (writer && !writer->finish()) {
+    if (recorder && !recorder->finish()) {
         std::fprintf(stderr, "duel: the recording '%s' could not be written whole\n",
                      recordPath.c_str());
         return START_FAILED;

@@ -25,6 +25,7 @@
 #include "platform/win32.h"
 #include "tank/tank.h"
 #include "tests/support/match_stage.h"
+#include "tests/support/recording_edit.h"
 #include "tests/support/soak_pilot.h"
 #include "tests/support/test_files.h"
 
@@ -67,20 +68,6 @@ ReplayResult readResult(const std::string& path) {
     ReplayResult result;
     std::ifstream(path) >> result.played >> result.partedAt;
     return result;
-}
-
-void writeRecording(const std::string& path, const Recording& recording) {
-    RecordingWriter writer(path);
-    writer.begin(recording.seed, recording.digestEvery, recording.startDigest);
-    size_t digest = 0;
-    for (size_t step = 0; step < recording.steps.size(); ++step) {
-        writer.step(recording.steps[step]);
-        if (digest < recording.digests.size() && recording.digests[digest].steps == step + 1) {
-            writer.digest(recording.digests[digest].steps, recording.digests[digest].digest);
-            ++digest;
-        }
-    }
-    writer.finish();
 }
 
 class ReplayDeterminism : public testing::Test {

@@ -27,6 +27,8 @@ class DuelProcess {
     // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
     explicit DuelProcess(bool quietErrors);
     explicit DuelProcess(const Launch& launch);
+    // Starts ./duel with these arguments, its standard error going to errorFile.
+    DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile);
     ~DuelProcess();
     DuelProcess(const DuelProcess&) = delete;
     DuelProcess& operator=(const DuelProcess&) = delete;
