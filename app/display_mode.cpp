@@ -18,6 +18,10 @@ constexpr WindowPlacement WINDOWED_PLACEMENT = {
 
 } // namespace
 
+bool builtFullScreen() {
+    return FULL_SCREEN;
+}
+
 bool fullScreenMode() {
     return fullScreen;
 }

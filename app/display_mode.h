@@ -13,6 +13,8 @@ struct WindowPlacement {
 
 bool fullScreenMode();
 void setFullScreenMode(bool on);
+// The build setting, the default of the mode.
+bool builtFullScreen();
 // Frames presented a second, for every display made from now on; D3DX_DEFAULT (the kit's
 // own choice, 40) until set. The environment variable DUEL_REFRESH_HZ takes its place.
 DWORD refreshRate();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "app/display_mode.h"
 #include "app/settings.h"
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
@@ -164,7 +165,7 @@ void readLine(std::string_view line, int number, Settings& settings,
 } // namespace
 
 Settings::Settings() {
-    fullScreen = FULL_SCREEN;
+    fullScreen = builtFullScreen();
     for (int& pad : pads)
         pad = PAD_ANY;
     for (int player = 0; player < PLAYER_COUNT; ++player)
