@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 SOAK_STEPS ?= 200000
 
 .PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak \
-	sound-memory bot-matches
+	sound-memory bot-matches package package-check
 
 deps:
 	./scripts/install-deps
@@ -32,6 +32,16 @@ test: deps
 play: deps
 	$(MAKE) build
 	cd $(BUILD)/run && ./duel
+
+# The Debian package of the installed game, written to $(BUILD)/duel_<version>_<arch>.deb.
+package: deps
+	$(MAKE) build
+	cd $(BUILD) && cpack -G DEB
+
+# The package installed with apt-get into a fresh Debian 12 (mmdebstrap, from the Debian mirror)
+# and the game started there by its menu entry's command (about half a minute; root).
+package-check: package
+	./dist/check-fresh-install $(BUILD)/duel_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
 
 # Builds and runs every benchmark, printing the figures (see docs/performance.md).
 bench: build

@@ -52,12 +52,44 @@ bool takeBotLevel(CommandLine& line, const std::string& value, std::string& erro
     return false;
 }
 
+bool takeDisplay(CommandLine& line, int fullScreen, std::string& error) {
+    if (line.fullScreen >= 0 && line.fullScreen != fullScreen) {
+        error = "--fullscreen and --windowed cannot be given together";
+        return false;
+    }
+    line.fullScreen = fullScreen;
+    return true;
+}
+
+bool takeFullScreen(CommandLine& line, const std::string&, std::string& error) {
+    return takeDisplay(line, 1, error);
+}
+
+bool takeWindowed(CommandLine& line, const std::string&, std::string& error) {
+    return takeDisplay(line, 0, error);
+}
+
+bool takeVersion(CommandLine& line, const std::string&, std::string&) {
+    line.version = true;
+    return true;
+}
+
+bool takeWriteSettings(CommandLine& line, const std::string&, std::string&) {
+    line.writeSettings = true;
+    return true;
+}
+
 const OptionRow OPTIONS[] = {
     {"help", nullptr, "print the options and the controls, then end", takeHelp},
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
     {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
     {"bot-level", "LEVEL", "the computer plays easy, normal (the default) or hard", takeBotLevel},
+    {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
+    {"windowed", nullptr, "play in a window", takeWindowed},
+    {"write-settings", nullptr, "write the settings file, each setting explained, then end",
+     takeWriteSettings},
+    {"version", nullptr, "print the version, then end", takeVersion},
 };
 
 const char* const CONTROLS[] = {
@@ -71,6 +103,8 @@ const char* const CONTROLS[] = {
     "                 the pause (after a wreck: starts the next round)",
     "Match:           Space (held) pauses, Return after a wreck starts the next round,",
     "                 a left-button drag turns the camera, Escape ends the game",
+    "Display:         Alt+Enter switches between full screen and a window,",
+    "                 F12 saves a screenshot in the pictures folder",
     "Replay:          Right and Left change the speed (x1 to x8), Space pauses,",
     "                 Escape ends the replay",
     "Computer:        with --bot, the player of the other tank may use either key set",
@@ -139,4 +173,8 @@ void printHelp(std::FILE* out) {
     std::fprintf(out, "\nControls:\n");
     for (const char* line : CONTROLS)
         std::fprintf(out, "  %s\n", line);
+    std::fprintf(
+        out,
+        "\nSettings (display, presentation rate, keys, pads): $XDG_CONFIG_HOME/duel/settings,\n"
+        "by default ~/.config/duel/settings; see duel(6).\n");
 }

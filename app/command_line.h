@@ -13,6 +13,10 @@ struct CommandLine {
     std::string replayPath; // --replay FILE
     int computerTanks = 0;  // --bot: bit 0 tank 1, bit 1 tank 2
     BotLevel botLevel = BotLevel::Normal;
+    // --fullscreen (1) or --windowed (0); -1 leaves it to the settings.
+    int fullScreen = -1;
+    bool version = false;       // --version
+    bool writeSettings = false; // --write-settings
 };
 
 // The tanks --bot gives the computer.

@@ -1,6 +1,9 @@
 #include "app/display_device.h"
 
+#include <span>
+
 #include "app/app_state.h"
+#include "app/display_mode.h"
 #include "game/match_scene.h"
 #include "platform/win32.h"
 
@@ -26,16 +29,19 @@ struct ContextRequest {
     DWORD height;
 };
 
-#if FULL_SCREEN
-constexpr ContextRequest CONTEXT_REQUESTS[] = {
+constexpr ContextRequest FULL_SCREEN_REQUESTS[] = {
     {D3DX_CONTEXT_FULLSCREEN, 32, 800, 600},
     {D3DX_CONTEXT_FULLSCREEN, D3DX_DEFAULT, 640, 480},
 };
-#else
-constexpr ContextRequest CONTEXT_REQUESTS[] = {
+constexpr ContextRequest WINDOWED_REQUESTS[] = {
     {0, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT},
 };
-#endif
+
+std::span<const ContextRequest> contextRequests() {
+    if (fullScreenMode())
+        return FULL_SCREEN_REQUESTS;
+    return WINDOWED_REQUESTS;
+}
 
 template <class T> void releaseReference(T*& reference) {
     if (reference)
@@ -54,10 +60,10 @@ void releaseInterfaces() {
 
 HRESULT createContext(HWND window) {
     HRESULT result = E_FAIL;
-    for (const ContextRequest& request : CONTEXT_REQUESTS) {
+    for (const ContextRequest& request : contextRequests()) {
         result = D3DXCreateContextEx(D3DX_DEFAULT, request.flags, window, nullptr,
                                      request.colorBits, 0, D3DX_DEFAULT, 0, 1, request.width,
-                                     request.height, D3DX_DEFAULT, &display.context);
+                                     request.height, refreshRate(), &display.context);
         if (SUCCEEDED(result))
             return result;
     }

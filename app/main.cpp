@@ -1,5 +1,5 @@
-// The program entry: reads the command line, hands the program's resources to the platform
-// layer, prepares the match the options ask for and runs WinMain.
+// The program entry: reads the command line and the settings, hands the program's resources to
+// the platform layer, prepares the match the options ask for and runs WinMain.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "app/computer_players.h"
 #include "app/match_session.h"
 #include "app/shell.h"
+#include "app/start_settings.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -29,6 +30,13 @@ int main(int argc, char** argv) {
     case ParseResult::Play:
         break;
     }
+    if (line.version) {
+        std::printf("duel %s\n", DUEL_VERSION);
+        return 0;
+    }
+    int settingsExit = 0;
+    if (!startSettings(line, settingsExit))
+        return settingsExit;
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/display_device.h"
+#include "app/screenshot.h"
 #include "game/match_rules.h"
 #include "input/match_step.h"
 #include "input/rounds.h"
@@ -83,6 +84,15 @@ void writeDriverNotice(HDC dc) {
     writeLine(dc, {notice, RGB(240, 0, 0), 400, 20});
 }
 
+// The screenshot's notice for a while after it was saved, low in the middle, like the others.
+void writeScreenshotNotice(HDC dc) {
+    const char* text = screenshotNotice();
+    if (!text)
+        return;
+    writeLine(dc, {text, RGB(240, 240, 0), 239, 559});
+    writeLine(dc, {text, RGB(240, 0, 0), 240, 560});
+}
+
 HRESULT present() {
     HRESULT result = displayContext()->UpdateFrame(0);
     if (result != DDERR_SURFACELOST && result != DDERR_SURFACEBUSY)
@@ -106,6 +116,7 @@ HRESULT drawStatistics() {
         writeHeadline(dc);
         writeScores(dc);
         writeDriverNotice(dc);
+        writeScreenshotNotice(dc);
         writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
                         105);
         writeNumberLine(dc, "Sprajtek:", puffCount, "", RGB(0, 128, 0), 65, 120);

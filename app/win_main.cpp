@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/display_device.h"
+#include "app/display_mode.h"
 #include "app/shell.h"
 #include "input/local_pads.h"
 #include "platform/d3dx.h"
@@ -21,19 +22,6 @@ constexpr UINT NOTIFY_ICON_ID = 10;
 constexpr UINT NOTIFY_MESSAGE = WM_USER + 87;
 constexpr DWORD NOTIFY_DATA_SIZE = 88;
 
-struct WindowPlacement {
-    DWORD style;
-    int x, y, width, height;
-    int showCommand;
-};
-
-#if FULL_SCREEN
-constexpr WindowPlacement PLACEMENT = {WS_POPUPWINDOW, 0, 0, 800, 600, SW_SHOWNORMAL};
-#else
-constexpr WindowPlacement PLACEMENT = {WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 400, 320,
-                                       SW_SHOWMAXIMIZED};
-#endif
-
 void registerWindowClass(HINSTANCE instance) {
     WNDCLASSA windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -47,12 +35,13 @@ void registerWindowClass(HINSTANCE instance) {
 }
 
 HWND createWindow(HINSTANCE instance) {
-    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, WINDOW_TITLE, PLACEMENT.style,
-                                  PLACEMENT.x, PLACEMENT.y, PLACEMENT.width, PLACEMENT.height,
+    const WindowPlacement& placement = windowPlacement();
+    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, WINDOW_TITLE, placement.style,
+                                  placement.x, placement.y, placement.width, placement.height,
                                   nullptr, nullptr, instance, nullptr);
     if (!window)
         return nullptr;
-    ShowWindow(window, PLACEMENT.showCommand);
+    ShowWindow(window, placement.showCommand);
     UpdateWindow(window);
     return window;
 }

@@ -5,8 +5,11 @@
 
 #include "app/app_state.h"
 #include "app/display_device.h"
+#include "app/display_mode.h"
+#include "app/screenshot.h"
 #include "app/shell.h"
 #include "app/statistics.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool onQuit(HWND, WPARAM, LPARAM, LRESULT* result) {
 // The windowed program stops while minimised and re-creates its display on every restore
 // or resize; the full-screen program ignores its size.
 bool onSize(HWND window, WPARAM wParam, LPARAM, LRESULT* result) {
-    if (FULL_SCREEN)
+    if (fullScreenMode())
         return false;
     if (wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE) {
         appActive = 0;
@@ -103,6 +106,22 @@ bool onRightButtonUp(HWND, WPARAM, LPARAM, LRESULT*) {
     return false;
 }
 
+// Alt+Enter and F12, through the accelerator table.
+bool onCommand(HWND window, WPARAM wParam, LPARAM, LRESULT* result) {
+    switch (LOWORD(wParam)) {
+    case COMMAND_SWITCH_DISPLAY:
+        switchDisplayMode(window);
+        break;
+    case COMMAND_SCREENSHOT:
+        takeScreenshot();
+        break;
+    default:
+        return false;
+    }
+    *result = 0;
+    return true;
+}
+
 struct MessageHandler {
     UINT message;
     Handler handle;
@@ -122,6 +141,7 @@ constexpr MessageHandler HANDLERS[] = {
     {WM_LBUTTONUP, onLeftButtonUp},
     {WM_RBUTTONDOWN, onRightButtonDown},
     {WM_RBUTTONUP, onRightButtonUp},
+    {WM_COMMAND, onCommand},
 };
 
 } // namespace

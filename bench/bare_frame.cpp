@@ -78,29 +78,18 @@ std::string fontFile(const char* pattern) {
 
 } // namespace
 
-BareFrame::BareFrame(SDL_Window* window, int width, int height, const RecordedFrame& frame,
-                     const std::vector<BareTextLine>& text)
-    : window_(window), width_(width), height_(height), clearColour_(frame.clearColour) {
+BareFrames::BareFrames(SDL_Window* window, int width, int height,
+                       const std::vector<RecordedFrame>& frames,
+                       const std::vector<std::vector<BareTextLine>>& text)
+    : window_(window), width_(width), height_(height) {
     context_ = SDL_GL_CreateContext(window);
     if (!context_)
         return;
     SDL_GL_MakeCurrent(window, context_);
     SDL_GL_SetSwapInterval(0);
-
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenTextures(1, &colour_);
-    glBindTexture(GL_TEXTURE_2D, colour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        framebuffer_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits_);
     glViewport(0, 0, width, height);
 
     // What never changes: Direct3D's winding and provoking vertex, the light model, material.
@@ -123,28 +112,29 @@ BareFrame::BareFrame(SDL_Window* window, int width, int height, const RecordedFr
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    makeTextures(frame);
-    makeRuns(frame);
-    makeText(text);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        makeTextures(frames[i]);
+        frames_.push_back({frames[i].clearColour, makeRuns(frames[i]),
+                           makeText(i < text.size() ? text[i] : std::vector<BareTextLine>{})});
+    }
 }
 
-BareFrame::~BareFrame() {
+BareFrames::~BareFrames() {
     if (!context_)
         return;
     SDL_GL_MakeCurrent(window_, context_);
     for (auto& entry : textures_)
         glDeleteTextures(1, &entry.second);
-    for (Text& line : text_)
-        glDeleteTextures(1, &line.texture);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteTextures(1, &colour_);
-    glDeleteRenderbuffers(1, &depth_);
+    for (Frame& frame : frames_)
+        for (Text& line : frame.text)
+            glDeleteTextures(1, &line.texture);
     SDL_GL_DeleteContext(context_);
 }
 
-void BareFrame::makeTextures(const RecordedFrame& frame) {
+void BareFrames::makeTextures(const RecordedFrame& frame) {
     for (const auto& [surface, picture] : frame.textures) {
+        if (textures_.count(surface))
+            continue;
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -158,13 +148,14 @@ void BareFrame::makeTextures(const RecordedFrame& frame) {
     }
 }
 
-void BareFrame::makeRuns(const RecordedFrame& frame) {
+std::vector<BareFrames::Run> BareFrames::makeRuns(const RecordedFrame& frame) {
+    std::vector<Run> runs;
     for (const RecordedDraw& draw : frame.draws) {
-        Run* run = runs_.empty() ? nullptr : &runs_.back();
+        Run* run = runs.empty() ? nullptr : &runs.back();
         bool joins = run && run->mode == GL_QUADS && isQuad(draw) && sameState(run->first, draw);
         if (!joins) {
-            runs_.emplace_back();
-            run = &runs_.back();
+            runs.emplace_back();
+            run = &runs.back();
             run->first = draw;
             run->first.vertices.clear();
             run->first.indices.clear();
@@ -190,11 +181,13 @@ void BareFrame::makeRuns(const RecordedFrame& frame) {
             run->count += GLsizei(draw.indices.size());
         }
     }
+    return runs;
 }
 
-void BareFrame::makeText(const std::vector<BareTextLine>& lines) {
+std::vector<BareFrames::Text> BareFrames::makeText(const std::vector<BareTextLine>& lines) {
+    std::vector<Text> made;
     if (!TTF_WasInit() && TTF_Init() != 0)
-        return;
+        return made;
     std::string path = fontFile("DejaVu Sans:bold");
     TTF_Font* body = TTF_OpenFont(path.c_str(), TEXT_POINTS);
     TTF_Font* headline = TTF_OpenFont(path.c_str(), HEADLINE_POINTS);
@@ -223,22 +216,23 @@ void BareFrame::makeText(const std::vector<BareTextLine>& lines) {
                      GL_UNSIGNED_INT_8_8_8_8_REV, surface->pixels);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         SDL_FreeSurface(surface);
-        text_.push_back(text);
+        made.push_back(text);
     }
     if (body)
         TTF_CloseFont(body);
     if (headline)
         TTF_CloseFont(headline);
+    return made;
 }
 
-void BareFrame::setLight(const D3DMATRIX& view) {
+void BareFrames::setLight(const D3DMATRIX& view) {
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&view._11);
     GLfloat towards[4] = {-LIGHT_DIRECTION[0], -LIGHT_DIRECTION[1], -LIGHT_DIRECTION[2], 0};
     glLightfv(GL_LIGHT0, GL_POSITION, towards);
 }
 
-void BareFrame::drawRun(const Run& run, const Run* previous) {
+void BareFrames::drawRun(const Run& run, const Run* previous) {
     const RecordedDraw& d = run.first;
     const RecordedDraw* p = previous ? &previous->first : nullptr;
     auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
@@ -260,9 +254,14 @@ void BareFrame::drawRun(const Run& run, const Run* previous) {
         toggle(GL_TEXTURE_2D, textured);
         if (textured) {
             glBindTexture(GL_TEXTURE_2D, found->second);
+            // Filters are the texture's own: set when they change.
             GLint filter = d.linearFilter ? GL_LINEAR : GL_NEAREST;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            GLint& current = filters_[found->second];
+            if (current != filter) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                current = filter;
+            }
         }
     }
     bool screen = d.fvf & D3DFVF_XYZRHW;
@@ -309,7 +308,7 @@ void BareFrame::drawRun(const Run& run, const Run* previous) {
         glDrawElements(run.mode, run.count, GL_UNSIGNED_INT, run.indices.data());
 }
 
-void BareFrame::drawText() {
+void BareFrames::drawText(const std::vector<Text>& text) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
@@ -322,7 +321,7 @@ void BareFrame::drawText() {
     glOrtho(0, width_, height_, 0, 0, -1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    for (const Text& line : text_) {
+    for (const Text& line : text) {
         glBindTexture(GL_TEXTURE_2D, line.texture);
         float left = float(line.x), top = float(line.y);
         float right = left + float(line.width), bottom = top + float(line.height);
@@ -340,34 +339,34 @@ void BareFrame::drawText() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
-void BareFrame::drawFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width_, height_);
+void BareFrames::draw(const Frame& frame) {
     glDepthMask(GL_TRUE);
-    glClearColor(float((clearColour_ >> 16) & 0xFF) / 255, float((clearColour_ >> 8) & 0xFF) / 255,
-                 float(clearColour_ & 0xFF) / 255, 1);
+    D3DCOLOR clear = frame.clearColour;
+    glClearColor(float((clear >> 16) & 0xFF) / 255, float((clear >> 8) & 0xFF) / 255,
+                 float(clear & 0xFF) / 255, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Run& run : runs_)
+    for (const Run& run : frame.runs)
         if (run.first.lighting) {
             setLight(run.first.view);
             break;
         }
     const Run* previous = nullptr;
-    for (const Run& run : runs_) {
+    for (const Run& run : frame.runs) {
         drawRun(run, previous);
         previous = &run;
     }
-    drawText();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    drawText(frame.text);
+}
+
+void BareFrames::drawFrame(size_t index) {
+    draw(frames_[index % frames_.size()]);
     SDL_GL_SwapWindow(window_);
 }
 
-std::vector<uint8_t> BareFrame::readPixels() const {
+std::vector<uint8_t> BareFrames::drawAndRead(size_t index) {
+    draw(frames_[index % frames_.size()]);
     std::vector<uint8_t> rows(size_t(width_) * height_ * 3), pixels(rows.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     size_t stride = size_t(width_) * 3;

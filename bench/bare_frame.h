@@ -1,7 +1,8 @@
-// The floor of a frame on this renderer: the triangles, quads and text of a recorded frame
-// drawn with direct OpenGL calls on a context of its own, with no layer in between. Vertices
-// go from memory as the game hands them over; state is set once per run of draws that share
-// it, and the particles of a run are one draw.
+// The floor of a frame on this renderer: the triangles, quads and text of recorded frames
+// drawn with direct OpenGL calls on a context of its own, with no layer in between, straight
+// into the window with its depth buffer (no stencil, no copy). Vertices go from memory as the
+// game hands them over; state is set once per run of draws that share it, and the particles of
+// a run are one draw.
 #pragma once
 
 #include "bench/frame_recorder.h"
@@ -21,22 +22,25 @@ struct BareTextLine {
     bool headline;
 };
 
-class BareFrame {
+class BareFrames {
   public:
     // Makes a context of its own current on window; the caller makes its own current again.
-    BareFrame(SDL_Window* window, int width, int height, const RecordedFrame& frame,
-              const std::vector<BareTextLine>& text);
-    ~BareFrame();
-    BareFrame(const BareFrame&) = delete;
-    BareFrame& operator=(const BareFrame&) = delete;
+    // text holds the statistics lines of each frame.
+    BareFrames(SDL_Window* window, int width, int height, const std::vector<RecordedFrame>& frames,
+               const std::vector<std::vector<BareTextLine>>& text);
+    ~BareFrames();
+    BareFrames(const BareFrames&) = delete;
+    BareFrames& operator=(const BareFrames&) = delete;
 
-    bool ready() const { return context_ != nullptr && framebuffer_ != 0; }
+    // False without a context or without a depth buffer in the window.
+    bool ready() const { return context_ != nullptr && depthBits_ > 0; }
     SDL_GLContext context() const { return context_; }
-    // Draws the whole frame into the back buffer and presents it on the window; the context
-    // must be current.
-    void drawFrame();
-    // The back buffer as RGB rows top-down (for looking at the reference).
-    std::vector<uint8_t> readPixels() const;
+    size_t size() const { return frames_.size(); }
+    // Draws frame index into the window and presents it; the context must be current.
+    void drawFrame(size_t index);
+    // Draws it without presenting, and reads the window as RGB rows top-down (for looking at
+    // the reference).
+    std::vector<uint8_t> drawAndRead(size_t index);
 
   private:
     struct Run {
@@ -51,19 +55,25 @@ class BareFrame {
         int x, y, width, height;
     };
 
-    void makeRuns(const RecordedFrame& frame);
+    struct Frame {
+        D3DCOLOR clearColour = 0;
+        std::vector<Run> runs;
+        std::vector<Text> text;
+    };
+
+    static std::vector<Run> makeRuns(const RecordedFrame& frame);
     void makeTextures(const RecordedFrame& frame);
-    void makeText(const std::vector<BareTextLine>& lines);
+    std::vector<Text> makeText(const std::vector<BareTextLine>& lines);
     void setLight(const D3DMATRIX& view);
     void drawRun(const Run& run, const Run* previous);
-    void drawText();
+    void drawText(const std::vector<Text>& text);
+    void draw(const Frame& frame);
 
     SDL_Window* window_;
     SDL_GLContext context_ = nullptr;
     int width_, height_;
-    GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
-    D3DCOLOR clearColour_ = 0;
-    std::vector<Run> runs_;
+    GLint depthBits_ = 0;
+    std::vector<Frame> frames_;
     std::map<IDirectDrawSurface7*, GLuint> textures_;
-    std::vector<Text> text_;
+    std::map<GLuint, GLint> filters_;
 };

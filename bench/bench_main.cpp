@@ -8,6 +8,7 @@
 //   duel_bench first-frame <report>         (the start-up benchmark's child)
 //   duel_bench bare-first-frame <report>    (the start-up benchmark's floor: no game)
 //   duel_bench play <case 0-3> <frames>     (the memory benchmark's child)
+//   duel_bench paced <frames>               processor time of normal play, paced
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         return bareFirstFrameRun(argv[2]);
     if (mode == "play" && argc == 4)
         return playRun(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (mode == "paced" && argc == 3)
+        return pacedRun(std::atoi(argv[2]));
     if (mode == "callgrind")
         return countInstructions();
     if (mode == "capture" && argc == 5)

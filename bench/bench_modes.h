@@ -15,9 +15,14 @@ int playRun(int caseIndex, int frames);
 // dump of counts per case.
 int countInstructions();
 
-// Saves the frame after frames whole frames of a case (0 to 3) as PNG and as PPM under prefix, and
-// the bare reference of the same frame beside it.
+// Saves the frame after frames whole frames of a case (0 to 3) as PNG and as PPM under prefix, the
+// whole window showing it as prefix_window.png, and beside it the same frame replayed through the
+// layer (prefix_replay) and drawn by the bare reference (prefix_bare).
 int captureFrame(int caseIndex, int frames, const char* prefix);
 
 // Compares two PPM pictures: the number of differing pixels and the largest difference.
 int comparePictures(const char* first, const char* second);
+
+// Plays frames of normal play presenting at the context's rate (run with DUEL_REFRESH_HZ=40) and
+// prints the processor time of all the program's threads as a share of one core.
+int pacedRun(int frames);

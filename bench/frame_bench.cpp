@@ -1,21 +1,26 @@
-// Whole frames through the layer (update, scene, statistics text, present), with the same
-// frame drawn by bare OpenGL on the same window in blocks between them, so that both meet the
-// same load on a busy machine.
+// Whole frames of the program (update, scene, statistics text, present), then the floor: many
+// frames of it recorded, and drawn again in turn through the layer and by bare OpenGL straight
+// into the window, in rounds, so that both meet the same load on a busy machine and the same
+// frames, whose fill varies from one to the next.
 #include <SDL.h>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
 #include "bench/figures.h"
 #include "bench/frame_cases.h"
 #include "bench/game_session.h"
+#include "bench/layer_replay.h"
 #include "bench/samples.h"
 #include "playfield/smoke_puff.h"
 
 namespace {
 
-constexpr int FRAMES = 200;
-constexpr int BLOCK = 10;
+constexpr int PROGRAM_FRAMES = 100;
+constexpr int RECORDED_FRAMES = 24;
+constexpr int ROUNDS = 10;
+constexpr double TRIM = 0.05;
 
 double threadSeconds() {
     timespec now{};
@@ -24,37 +29,48 @@ double threadSeconds() {
 }
 
 FrameFigure figureOf(const Samples& wall, const Samples& cpu, double particles) {
-    return {wall.quantile(0.5), wall.quantile(0.1), wall.quantile(0.9), cpu.mean(), particles};
+    return {wall.quantile(0.5), wall.quantile(0.1), wall.quantile(0.9),
+            cpu.mean(),         particles,          wall.trimmedMean(TRIM)};
 }
 
-// Bare frames drawn with their own context, the layer's context made current again after.
-class BareBlocks {
+// Times each of a round's frames, wall and drawing-thread processor time; the round's total.
+template <class Draw> double timeRound(size_t frames, Samples& wall, Samples& cpu, Draw&& draw) {
+    double total = 0;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        double cpuStart = threadSeconds();
+        auto start = std::chrono::steady_clock::now();
+        draw(frame);
+        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        wall.add(elapsed.count());
+        cpu.add(threadSeconds() - cpuStart);
+        total += elapsed.count();
+    }
+    return total;
+}
+
+// The floor's frames with a context of their own, the layer's context made current again after.
+class BareRounds {
   public:
-    BareBlocks(SDL_Window* window, const RecordedFrame& frame)
+    BareRounds(SDL_Window* window, const std::vector<RecordedFrame>& frames,
+               const std::vector<std::vector<BareTextLine>>& text)
         : window_(window), layerContext_(SDL_GL_GetCurrentContext()) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
-        bare_.emplace(window, width, height, frame, statisticsText());
-        bare_->drawFrame();
+        bare_.emplace(window, width, height, frames, text);
         backToLayer();
     }
-    ~BareBlocks() {
+    ~BareRounds() {
         bare_.reset();
         backToLayer();
     }
     bool ready() const { return bare_->ready(); }
 
-    void drawBlock(Samples& wall, Samples& cpu) {
+    double drawRound(Samples& wall, Samples& cpu) {
         SDL_GL_MakeCurrent(window_, bare_->context());
-        for (int frame = 0; frame < BLOCK; ++frame) {
-            double cpuStart = threadSeconds();
-            auto start = std::chrono::steady_clock::now();
-            bare_->drawFrame();
-            std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            wall.add(elapsed.count());
-            cpu.add(threadSeconds() - cpuStart);
-        }
+        double total =
+            timeRound(bare_->size(), wall, cpu, [&](size_t frame) { bare_->drawFrame(frame); });
         backToLayer();
+        return total;
     }
 
   private:
@@ -62,42 +78,60 @@ class BareBlocks {
 
     SDL_Window* window_;
     SDL_GLContext layerContext_;
-    std::optional<BareFrame> bare_;
+    std::optional<BareFrames> bare_;
 };
+
+FrameFigure programFrames(const FrameCase& frameCase) {
+    Samples wall, cpu;
+    double particles = 0;
+    for (int frame = 0; frame < PROGRAM_FRAMES; ++frame) {
+        topUp(frameCase.load);
+        timeRound(1, wall, cpu, [](size_t) { stepFrame(); });
+        particles += puffCount;
+    }
+    return figureOf(wall, cpu, particles / PROGRAM_FRAMES);
+}
 
 void frames(benchmark::State& state, const FrameCase* frameCase) {
     settleFrames(*frameCase);
-    RecordedFrame recorded = recordFrame();
-    BareBlocks bare(SDL_GL_GetCurrentWindow(), recorded);
-    if (!bare.ready()) {
-        state.SkipWithError("no bare OpenGL context");
-        return;
-    }
-    Samples wall, cpu, bareWall, bareCpu;
+    FrameFigure program = programFrames(*frameCase);
+    std::vector<RecordedFrame> recorded;
+    std::vector<std::vector<BareTextLine>> text;
     double particles = 0;
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame++ % BLOCK == 0)
-            bare.drawBlock(bareWall, bareCpu);
+    for (int frame = 0; frame < RECORDED_FRAMES; ++frame) {
         topUp(frameCase->load);
-        double cpuStart = threadSeconds();
-        wall.add(timed(state, stepFrame));
-        cpu.add(threadSeconds() - cpuStart);
+        recorded.push_back(recordFrame());
+        text.push_back(statisticsText());
         particles += puffCount;
     }
-    particles /= double(wall.size());
-    FrameFigure& layer = figures().frames[frameCase->name];
+    particles /= RECORDED_FRAMES;
+    BareRounds bare(SDL_GL_GetCurrentWindow(), recorded, text);
+    if (!bare.ready()) {
+        state.SkipWithError("no bare OpenGL context with a depth buffer on the window");
+        return;
+    }
+    Samples layerWall, layerCpu, bareWall, bareCpu;
+    std::vector<double> roundRatios;
+    for (auto _ : state) {
+        double layer = timeRound(recorded.size(), layerWall, layerCpu,
+                                 [&](size_t frame) { replayThroughLayer(recorded[frame]); });
+        state.SetIterationTime(layer);
+        roundRatios.push_back(layer / bare.drawRound(bareWall, bareCpu));
+    }
+    std::sort(roundRatios.begin(), roundRatios.end());
+    FrameFigure& layer = figures().replay[frameCase->name];
     FrameFigure& reference = figures().bare[frameCase->name];
-    layer = figureOf(wall, cpu, particles);
+    figures().frames[frameCase->name] = program;
+    layer = figureOf(layerWall, layerCpu, particles);
     reference = figureOf(bareWall, bareCpu, particles);
+    RatioFigure& ratio = figures().ratios[frameCase->name];
+    ratio = {layer.meanSeconds / reference.meanSeconds, roundRatios.front(), roundRatios.back()};
     state.counters["particles"] = particles;
-    state.counters["fps"] = 1 / layer.medianSeconds;
-    state.counters["ms"] = layer.medianSeconds * 1e3;
-    state.counters["ms_p10"] = layer.lowSeconds * 1e3;
-    state.counters["ms_p90"] = layer.highSeconds * 1e3;
-    state.counters["bare_ms"] = reference.medianSeconds * 1e3;
-    state.counters["ratio"] = layer.medianSeconds / reference.medianSeconds;
-    state.counters["cpu_ms"] = layer.cpuSeconds * 1e3;
+    state.counters["program_fps"] = 1 / program.medianSeconds;
+    state.counters["layer_ms"] = layer.meanSeconds * 1e3;
+    state.counters["bare_ms"] = reference.meanSeconds * 1e3;
+    state.counters["ratio"] = ratio.ratio;
+    state.counters["layer_cpu_ms"] = layer.cpuSeconds * 1e3;
     state.counters["bare_cpu_ms"] = reference.cpuSeconds * 1e3;
 }
 
@@ -108,7 +142,7 @@ void frames(benchmark::State& state, const FrameCase* frameCase) {
             if (c == ' ')
                 c = '_';
         benchmark::RegisterBenchmark(("Frame/" + name).c_str(), frames, &frameCase)
-            ->Iterations(FRAMES)
+            ->Iterations(ROUNDS)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

@@ -8,6 +8,7 @@
 #include "bench/bench_modes.h"
 #include "bench/frame_cases.h"
 #include "bench/game_session.h"
+#include "bench/layer_replay.h"
 #include "platform/testing.h"
 
 namespace {
@@ -60,16 +61,22 @@ int captureFrame(int caseIndex, int frames, const char* prefix) {
         topUp(frameCase.load);
         RecordedFrame recorded = recordFrame();
         display_testing::captureFrames(false);
-        saved = savePictures(display_testing::lastFrame(), prefix);
+        saved = savePictures(display_testing::lastFrame(), prefix) &&
+                display_testing::savePng(display_testing::lastWindowFrame(),
+                                         (std::string(prefix) + "_window.png").c_str());
+        display_testing::captureFrames(true);
+        replayThroughLayer(recorded);
+        display_testing::captureFrames(false);
+        saved =
+            saved && savePictures(display_testing::lastFrame(), std::string(prefix) + "_replay");
 
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         SDL_GLContext layerContext = SDL_GL_GetCurrentContext();
         display_testing::Frame bare;
         SDL_GL_GetDrawableSize(window, &bare.width, &bare.height);
         {
-            BareFrame reference(window, bare.width, bare.height, recorded, statisticsText());
-            reference.drawFrame();
-            bare.rgb = reference.readPixels();
+            BareFrames reference(window, bare.width, bare.height, {recorded}, {statisticsText()});
+            bare.rgb = reference.drawAndRead(0);
         }
         SDL_GL_MakeCurrent(window, layerContext);
         saved = saved && savePictures(bare, std::string(prefix) + "_bare");

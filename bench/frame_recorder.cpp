@@ -56,6 +56,12 @@ RecordedTexture readTexture(IDirectDrawSurface7* surface) {
 
 } // namespace
 
+const std::array<D3DRENDERSTATETYPE, 10> RECORDED_STATES = {
+    D3DRENDERSTATE_ZENABLE,  D3DRENDERSTATE_ZWRITEENABLE,   D3DRENDERSTATE_ALPHABLENDENABLE,
+    D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND,      D3DRENDERSTATE_LIGHTING,
+    D3DRENDERSTATE_CULLMODE, D3DRENDERSTATE_SPECULARENABLE, D3DRENDERSTATE_AMBIENT,
+    D3DRENDERSTATE_SHADEMODE};
+
 FrameRecorder::FrameRecorder(IDirect3DDevice7* device) : device_(device) {}
 
 DWORD FrameRecorder::renderState(D3DRENDERSTATETYPE state) {
@@ -99,9 +105,11 @@ void FrameRecorder::record(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertice
     draw.sourceBlend = renderState(D3DRENDERSTATE_SRCBLEND);
     draw.destinationBlend = renderState(D3DRENDERSTATE_DESTBLEND);
     draw.ambient = renderState(D3DRENDERSTATE_AMBIENT);
-    DWORD filter = 0;
-    device_->GetTextureStageState(0, D3DTSS_MAGFILTER, &filter);
-    draw.linearFilter = filter != D3DTFG_POINT;
+    for (size_t i = 0; i < RECORDED_STATES.size(); ++i)
+        draw.states[i] = renderState(RECORDED_STATES[i]);
+    device_->GetTextureStageState(0, D3DTSS_MINFILTER, &draw.minFilter);
+    device_->GetTextureStageState(0, D3DTSS_MAGFILTER, &draw.magFilter);
+    draw.linearFilter = draw.magFilter != D3DTFG_POINT;
     frame_.draws.push_back(std::move(draw));
 }
 

@@ -2,6 +2,7 @@
 // draw with its vertices, indices, matrices, texture and the states it was drawn with.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -19,7 +20,13 @@ struct RecordedDraw {
     bool depthTest, depthWrite, blend, lighting, cull, specular;
     DWORD sourceBlend, destinationBlend, ambient;
     bool linearFilter;
+    // The device's own values of RECORDED_STATES and of the first stage's filters, to replay the
+    // draw through the layer.
+    std::array<DWORD, 10> states;
+    DWORD minFilter, magFilter;
 };
+
+extern const std::array<D3DRENDERSTATETYPE, 10> RECORDED_STATES;
 
 // A texture as 0xAARRGGBB pixels, rows top-down.
 struct RecordedTexture {

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "input/action_keys.h"
+#include "input/key_bindings.h"
 #include "input/player_source.h"
 #include "input/rounds.h"
 
@@ -52,9 +53,9 @@ uint8_t keyboardActions(int player) {
     uint8_t actions = 0;
     if (!validPlayer(player))
         return actions;
-    for (const ActionKey& entry : ACTION_KEYS[player])
-        if (held(entry.key))
-            actions |= entry.action;
+    for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+        if (held(boundKey(player, index)))
+            actions |= ACTION_KEYS[player][index].action;
     return actions;
 }
 

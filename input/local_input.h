@@ -25,8 +25,9 @@ class LocalDevice {
 void addLocalDevice(LocalDevice* device);
 void removeLocalDevice(LocalDevice* device);
 
-// The keyboard's and mouse's actions of one player: tank 1's arrows, numpad 7, 9 and 0 and
-// the right mouse button; tank 2's W, S, A, D, Q, E, Tab and Ctrl.
+// The keyboard's and mouse's actions of one player, from the keys bound to them
+// (input/key_bindings.h): by default tank 1's arrows, numpad 7, 9 and 0 and the right mouse
+// button; tank 2's W, S, A, D, Q, E, Tab and Ctrl.
 uint8_t keyboardActions(int player);
 
 // Every local device's actions of one player, or-ed together.

@@ -1,11 +1,19 @@
 // Which pad drives which tank. The first pad drives tank 2 (player 1, whose hands share the
 // keyboard's cramped left side), the next tank 1 (player 0). A pad plugged in later takes the
 // next free tank; a pad pulled out frees its tank. Pads beyond the tanks drive nothing until
-// a tank comes free.
+// a tank comes free. The settings may give a tank one pad of its own, or none.
 #pragma once
 
 #include "input/step_input.h"
 #include "platform/xinput.h"
+
+// A tank's pad as the settings choose it: any free pad in the order above, no pad, or the pad
+// of that user index (0 to 3) and no other, whatever the other tank's pads do.
+constexpr int PAD_ANY = -1;
+constexpr int PAD_NONE = -2;
+// For every PadSeats from its next update on.
+void choosePad(int player, int pad);
+int chosenPad(int player);
 
 class PadSeats {
   public:

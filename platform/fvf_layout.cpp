@@ -1,5 +1,8 @@
 #include "platform/fvf_layout.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr DWORD KNOWN_BITS = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_RESERVED1 |
@@ -39,4 +42,17 @@ FvfLayout fvfLayout(DWORD fvf) {
     layout.stride = offset + 8 * textureSets;
     layout.valid = true;
     return layout;
+}
+
+bool hasSpecularColour(const FvfLayout& layout, const void* vertices, size_t count) {
+    if (layout.specular < 0)
+        return false;
+    const auto* at = static_cast<const uint8_t*>(vertices) + layout.specular;
+    for (size_t i = 0; i < count; ++i, at += layout.stride) {
+        D3DCOLOR colour;
+        std::memcpy(&colour, at, sizeof colour);
+        if (colour & 0xFFFFFFu)
+            return true;
+    }
+    return false;
 }

@@ -17,3 +17,6 @@ struct FvfLayout {
 };
 
 FvfLayout fvfLayout(DWORD fvf);
+
+// Whether any of the vertices has a specular colour other than black (alpha aside).
+bool hasSpecularColour(const FvfLayout& layout, const void* vertices, size_t count);

@@ -122,11 +122,16 @@ const FontFace* cachedFace(int height, int width, int escapement, int orientatio
                 pitchAndFamily, faceName ? faceName : ""};
     auto& faces = faceCache().faces;
     auto found = faces.find(key);
-    if (found == faces.end())
-        found = faces
-                    .emplace(key, openFace(height, width, weight, italic, underline, strikeOut,
-                                           pitchAndFamily, faceName))
-                    .first;
+    if (found == faces.end()) {
+        std::unique_ptr<FontFace> face =
+            openFace(height, width, weight, italic, underline, strikeOut, pitchAndFamily, faceName);
+        if (face)
+            face->request = {
+                height,        width,     escapement,     orientation,      weight,
+                italic,        underline, strikeOut,      charSet,          outPrecision,
+                clipPrecision, quality,   pitchAndFamily, std::get<13>(key)};
+        found = faces.emplace(key, std::move(face)).first;
+    }
     return found->second.get();
 }
 
@@ -160,4 +165,14 @@ const FontFace* defaultFontFace() {
     return cachedFace(DEFAULT_CELL_HEIGHT, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       VARIABLE_PITCH | FF_SWISS, "DejaVu Sans");
+}
+
+const FontFace* scaledFontFace(const FontFace& face, double scale) {
+    const FontRequest& r = face.request;
+    auto scaled = [scale](int value) { return int(std::lround(value * scale)); };
+    int height = r.height == 0 ? DEFAULT_CELL_HEIGHT : r.height;
+    return cachedFace(scaled(height), scaled(r.width), r.escapement, r.orientation, r.weight,
+                      r.italic, r.underline, r.strikeOut, r.charSet, r.outPrecision,
+                      r.clipPrecision, r.quality, r.pitchAndFamily,
+                      r.faceName.empty() ? nullptr : r.faceName.c_str());
 }

@@ -39,6 +39,10 @@ struct GdiDeviceContext {
     virtual GdiBitmap* target() = 0;
     // Draws an image (0xAARRGGBB, alpha = coverage) with its top-left corner at (x, y).
     virtual void drawImage(int x, int y, const GdiBitmap& image) = 0;
+    // How many pixels of what is shown one pixel of the DC covers across; text is rendered at
+    // that size and drawn with drawScaledImage, so that it stays sharp.
+    virtual double pixelScale() const { return 1; }
+    virtual void drawScaledImage(int x, int y, const GdiBitmap& image) { drawImage(x, y, image); }
 
     int backgroundMode = 2; // OPAQUE
     DWORD textColor = 0;    // COLORREF: 0x00BBGGRR

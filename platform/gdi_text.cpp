@@ -64,6 +64,10 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
         face = defaultFontFace();
     if (!face)
         return FALSE;
+    double scale = context->pixelScale();
+    const FontFace* scaled = scale != 1 ? scaledFontFace(*face, scale) : nullptr;
+    if (scaled)
+        face = scaled;
     LineKey key{face, utf8, context->textColor & 0xFFFFFFu, context->backgroundMode == OPAQUE};
     const GdiBitmap* line = lineCache().find(key);
     if (!line) {
@@ -73,6 +77,9 @@ BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
             return FALSE;
         line = lineCache().add(key, std::move(rendered));
     }
-    context->drawImage(x, y, *line);
+    if (scaled)
+        context->drawScaledImage(x, y, *line);
+    else
+        context->drawImage(x, y, *line);
     return TRUE;
 }

@@ -12,6 +12,10 @@ class GlBackBuffer::BackBufferDc : public GdiDeviceContext {
     void drawImage(int x, int y, const GdiBitmap& image) override {
         display_.drawImage(x, y, image);
     }
+    double pixelScale() const override { return display_.pictureScale(); }
+    void drawScaledImage(int x, int y, const GdiBitmap& image) override {
+        display_.drawScaledImage(x, y, image);
+    }
 
   private:
     GlDisplay& display_;

@@ -133,23 +133,9 @@ HRESULT GlDevice::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR color
     }
     if (!buffers)
         return D3D_OK;
-    GlStateCache& state = display_->state();
     // Clearing ignores the depth-write state.
-    state.depthMask(true);
-    if (count == 0) {
-        state.enable(GlCap::ScissorTest, false);
-        glClear(buffers);
-        return D3D_OK;
-    }
-    state.enable(GlCap::ScissorTest, true);
-    for (DWORD i = 0; i < count; ++i) {
-        const D3DRECT& r = rects[i];
-        if (r.x2 <= r.x1 || r.y2 <= r.y1)
-            continue;
-        glScissor(r.x1, display_->height() - r.y2, r.x2 - r.x1, r.y2 - r.y1);
-        glClear(buffers);
-    }
-    state.enable(GlCap::ScissorTest, false);
+    display_->state().depthMask(true);
+    display_->clearPicture(buffers, rects, count);
     return D3D_OK;
 }
 

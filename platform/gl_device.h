@@ -56,10 +56,10 @@ class GlDevice : public ComObject<IDirect3DDevice7>, private HeldDraws {
 
     HRESULT draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
                  const WORD* indices, DWORD indexCount);
-    DrawKey drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf) const;
+    DrawKey drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf, bool specularColours) const;
     void drawHeld() override;
     void applyRenderStates();
-    void applyLighting(const FvfLayout& layout);
+    void applyLighting(const FvfLayout& layout, bool specularColours);
     void applyLights();
     void applyTexture();
     void loadSceneMatrices();

@@ -134,7 +134,10 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
 
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     bool holdable = GlDrawBatch::holds(type, vertexCount, indexCount);
-    DrawKey key = drawKey(type, indices != nullptr, fvf);
+    // Unlit vertices add their specular colours only when one is not black: a colour sum of
+    // zeros costs a software renderer a pass over every pixel for nothing.
+    bool specularColours = hasSpecularColour(layout, bytes, vertexCount);
+    DrawKey key = drawKey(type, indices != nullptr, fvf, specularColours);
     if (holdable && !held_.empty() && held_.key() == key) {
         held_.add(bytes, vertexCount, indices, indexCount);
         return D3D_OK;
@@ -143,7 +146,7 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
     if (!display_->makeCurrent())
         return DDERR_SURFACELOST;
     applyRenderStates();
-    applyLighting(layout);
+    applyLighting(layout, specularColours);
     if (layout.transformed)
         display_->loadScreenMatrices();
     else
@@ -164,7 +167,8 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, D
     return D3D_OK;
 }
 
-DrawKey GlDevice::drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf) const {
+DrawKey GlDevice::drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf,
+                          bool specularColours) const {
     static constexpr D3DRENDERSTATETYPE RENDER_STATES[] = {
         D3DRENDERSTATE_ZENABLE,          D3DRENDERSTATE_ZWRITEENABLE, D3DRENDERSTATE_ZFUNC,
         D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND,     D3DRENDERSTATE_DESTBLEND,
@@ -182,6 +186,7 @@ DrawKey GlDevice::drawKey(D3DPRIMITIVETYPE type, bool indexed, DWORD fvf) const 
     key.indexed = indexed;
     key.fvf = fvf;
     key.texture = textures_[0];
+    key.specularColours = specularColours;
     for (size_t i = 0; i < std::size(RENDER_STATES); ++i)
         key.renderStates[i] = renderStates_[RENDER_STATES[i]];
     for (size_t i = 0; i < std::size(STAGE_STATES); ++i)
@@ -224,7 +229,7 @@ void GlDevice::applyRenderStates() {
     state.enable(GlCap::Dither, rs[D3DRENDERSTATE_DITHERENABLE] != FALSE);
 }
 
-void GlDevice::applyLighting(const FvfLayout& layout) {
+void GlDevice::applyLighting(const FvfLayout& layout, bool specularColours) {
     GlStateCache& state = display_->state();
     bool lit = !layout.transformed && renderStates_[D3DRENDERSTATE_LIGHTING] != FALSE;
     bool specular = renderStates_[D3DRENDERSTATE_SPECULARENABLE] != FALSE;
@@ -232,7 +237,7 @@ void GlDevice::applyLighting(const FvfLayout& layout) {
     if (!lit) {
         state.enable(GlCap::ColorMaterial, false);
         // Unlit vertices add their own specular colour when specular is on.
-        state.enable(GlCap::ColorSum, specular && layout.specular >= 0);
+        state.enable(GlCap::ColorSum, specular && specularColours);
         return;
     }
     state.enable(GlCap::ColorSum, false);

@@ -117,21 +117,22 @@ HRESULT GlDisplay::start(const DisplayRequest& request) {
     backFormat_ = colorBits_ == 16 ? FORMAT_R5G6B5 : FORMAT_X8R8G8B8;
 
     state_.start();
-    if (!makeBackBuffer(width_, height_))
+    renderScale_ = chooseRenderScale(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    windowHasDepth_ = windowDepthBits() > 0;
+    if (!followWindow())
         return D3DXERR_INITFAILED;
     pacer_.setRate(FramePacer::rateFor(request.refreshRate));
     SDL_GL_SetSwapInterval(pacer_.rate() ? 1 : 0);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | (depthBuffer_ ? GL_DEPTH_BUFFER_BIT : 0));
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    mapMouseTo(presentViewport(drawableWidth, drawableHeight), drawableWidth);
+    GLbitfield depth = depthBuffer_ ? GL_DEPTH_BUFFER_BIT : 0;
+    if (framebuffer_)
+        glClear(GL_COLOR_BUFFER_BIT | depth);
     // One black picture on the window: OpenGL takes the window's new size from it on.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | (direct_ ? depth : 0));
     SDL_GL_SwapWindow(window);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    bindDrawTarget();
     return DD_OK;
 }
 
@@ -191,7 +192,13 @@ void GlDisplay::forgetHeldDraws(HeldDraws* holder) {
         heldDraws_ = nullptr;
 }
 
-bool GlDisplay::makeBackBuffer(int width, int height) {
+bool GlDisplay::makeBackBuffer() {
+    backBufferMade_ = true;
+    state_.matrices = GlMatrices::Unknown;
+    if (direct_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
     glGenFramebuffers(1, &framebuffer_);
     ++heldObjectCounts().glFramebuffers;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -199,23 +206,22 @@ bool GlDisplay::makeBackBuffer(int width, int height) {
     ++heldObjectCounts().glTextures;
     state_.bindTexture(colorTexture_);
     GLenum internalFormat = colorBits_ == 16 ? GL_RGB565 : GL_RGB8;
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, GL_RGB,
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width_, height_, 0, GL_RGB,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+    // Depth alone: the game never clears or tests a stencil.
     if (depthBuffer_) {
         glGenRenderbuffers(1, &depthRenderbuffer_);
         ++heldObjectCounts().glRenderbuffers;
         glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   depthRenderbuffer_);
     }
     state_.bindTexture(0);
-    glViewport(0, 0, width, height);
-    state_.matrices = GlMatrices::Unknown;
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -237,4 +243,13 @@ void GlDisplay::dropBackBuffer() {
         --held.glRenderbuffers;
     }
     framebuffer_ = colorTexture_ = depthRenderbuffer_ = 0;
+    backBufferMade_ = false;
+}
+
+int GlDisplay::windowDepthBits() const {
+    GLint bits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    return bits;
 }

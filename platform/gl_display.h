@@ -10,11 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/d3d.h"
 #include "platform/ddraw.h"
 #include "platform/frame_pacer.h"
 #include "platform/gdi_object.h"
 #include "platform/gl_draw_batch.h"
 #include "platform/gl_state_cache.h"
+#include "platform/render_scale.h"
 #include "platform/win32.h"
 
 struct DisplayRequest {
@@ -67,6 +69,13 @@ class GlDisplay {
     void drawImage(int x, int y, const GdiBitmap& image);
     // Loads the back buffer's pixel grid as projection, top-left origin, depth 0 to 1.
     void loadScreenMatrices();
+    // Clears buffers in rectangles of the back buffer, all of it when count is 0.
+    void clearPicture(GLbitfield buffers, const D3DRECT* rects, DWORD count);
+    // How many target pixels a back-buffer pixel covers across: more than 1 when the picture
+    // is drawn straight into a larger window. Text is rendered at that size.
+    double pictureScale() const { return double(target_.w) / width_; }
+    // Blends a picture rendered at pictureScale() onto the back buffer at (x, y).
+    void drawScaledImage(int x, int y, const GdiBitmap& image);
 
     uint64_t videoMemory() const { return videoMemory_; }
     uint64_t textureBytes() const { return textureBytes_; }
@@ -77,14 +86,30 @@ class GlDisplay {
   private:
     GlDisplay() = default;
     HRESULT start(const DisplayRequest& request);
-    bool makeBackBuffer(int width, int height);
+    // The draw target: the window itself when direct_, else a framebuffer object of the back
+    // buffer's size with a colour texture and a depth buffer.
+    bool makeBackBuffer();
     void dropBackBuffer();
     SDL_Window* window() const;
     SDL_Rect presentViewport(int drawableWidth, int drawableHeight) const;
     // Full screen: tells the window how back-buffer pixels lie in it, when that changed.
     void mapMouseTo(const SDL_Rect& viewport, int drawableWidth);
-    void followClientArea();
-    void capture(int drawableWidth, int drawableHeight);
+    // Takes the window's size and chooses the draw target for the next frame.
+    bool followWindow();
+    bool drawsStraightIn(const SDL_Rect& viewport) const;
+    // A viewport (top-left origin) in the window's OpenGL coordinates (bottom-left origin).
+    SDL_Rect toTarget(const SDL_Rect& viewport) const;
+    void bindDrawTarget();
+    // A rectangle of the back buffer (top-left origin) in the draw target.
+    SDL_Rect targetOf(const D3DRECT& rect) const;
+    int windowDepthBits() const;
+    void clearBars(const SDL_Rect& picture);
+    void stretchBackBuffer(const SDL_Rect& viewport);
+    void capture();
+    void drawImageAt(int x, int y, const GdiBitmap& image, double imageScale);
+    // The state for a textured quad in back-buffer pixels, blended by alpha or opaque.
+    void useScreenQuadState(bool blend);
+    void drawTexturedQuad(float x, float y, float width, float height);
     bool modeChanged() const;
     GLuint imageTexture(const GdiBitmap& image);
 
@@ -97,6 +122,14 @@ class GlDisplay {
     DDPIXELFORMAT backFormat_{};
     int width_ = 0;
     int height_ = 0;
+    RenderScale renderScale_ = RenderScale::Picture;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    bool direct_ = false;
+    bool backBufferMade_ = false;
+    bool windowHasDepth_ = false;
+    // Where the picture lies in the draw target, bottom-left origin.
+    SDL_Rect target_{0, 0, 1, 1};
     GLuint framebuffer_ = 0;
     GLuint colorTexture_ = 0;
     GLuint depthRenderbuffer_ = 0;

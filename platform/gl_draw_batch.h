@@ -19,6 +19,8 @@ struct DrawKey {
     IDirectDrawSurface7* texture = nullptr;
     std::array<DWORD, 16> renderStates{};
     std::array<DWORD, 10> stageStates{};
+    // Some vertex has a specular colour: without one, the colour sum is left off.
+    bool specularColours = false;
     bool operator==(const DrawKey&) const = default;
 };
 

@@ -1,28 +1,51 @@
-// Presenting the back buffer: scaled into the window with its aspect kept, captured for
-// tests, paced to the refresh rate; windowed, the back buffer then follows the client area.
+// Presenting: the picture drawn straight into the window (pixel for pixel, or at the window's
+// resolution into its letterboxed part) or stretched from the back buffer; captured for tests
+// and screenshots, paced to the refresh rate; windowed, the picture then follows the client area.
 #include "platform/display_test_settings.h"
 #include "platform/gl_display.h"
+#include "platform/screen_capture_request.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
 
 namespace {
 
-// Reads the bound read framebuffer's pixels into a picture, rows top-down.
-display_testing::Frame readFrame(int width, int height) {
+// Reads a rectangle of the bound read framebuffer (bottom-left origin) into a picture, rows
+// top-down.
+display_testing::Frame readFrame(const SDL_Rect& area) {
     display_testing::Frame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.rgb.resize(size_t(width) * height * 3);
+    frame.width = area.w;
+    frame.height = area.h;
+    frame.rgb.resize(size_t(area.w) * area.h * 3);
     std::vector<uint8_t> rows(frame.rgb.size());
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    size_t stride = size_t(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&rows[size_t(height - 1 - y) * stride], stride, &frame.rgb[size_t(y) * stride]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(area.x, area.y, area.w, area.h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    size_t stride = size_t(area.w) * 3;
+    for (int y = 0; y < area.h; ++y)
+        std::copy_n(&rows[size_t(area.h - 1 - y) * stride], stride, &frame.rgb[size_t(y) * stride]);
     return frame;
 }
 
 } // namespace
+
+// Scissored clears of the window around the picture: the black bars.
+void GlDisplay::clearBars(const SDL_Rect& picture) {
+    int windowWidth = drawableWidth_, windowHeight = drawableHeight_;
+    int right = picture.x + picture.w, top = picture.y + picture.h;
+    const SDL_Rect bars[] = {{0, 0, picture.x, windowHeight},
+                             {right, 0, windowWidth - right, windowHeight},
+                             {picture.x, 0, picture.w, picture.y},
+                             {picture.x, top, picture.w, windowHeight - top}};
+    glClearColor(0, 0, 0, 1);
+    state_.enable(GlCap::ScissorTest, true);
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w < 1 || bar.h < 1)
+            continue;
+        glScissor(bar.x, bar.y, bar.w, bar.h);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    state_.enable(GlCap::ScissorTest, false);
+}
 
 SDL_Rect GlDisplay::presentViewport(int drawableWidth, int drawableHeight) const {
     if (!fullScreen_)
@@ -47,13 +70,28 @@ void GlDisplay::mapMouseTo(const SDL_Rect& viewport, int drawableWidth) {
     viewport_ = viewport;
 }
 
-void GlDisplay::capture(int drawableWidth, int drawableHeight) {
+void GlDisplay::capture() {
     DisplayTestSettings& settings = displayTestSettings();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    settings.lastFrame = readFrame(width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
-    settings.lastWindowFrame = readFrame(drawableWidth, drawableHeight);
+    display_testing::Frame window = readFrame({0, 0, drawableWidth_, drawableHeight_});
+    if (auto use = screen_capture::takeCaptureRequest())
+        use(window);
+    if (!settings.capture)
+        return;
+    settings.lastWindowFrame = std::move(window);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    settings.lastFrame = readFrame(target_);
+}
+
+void GlDisplay::stretchBackBuffer(const SDL_Rect& viewport) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    SDL_Rect shown = toTarget(viewport);
+    clearBars(shown);
+    bool scaled = viewport.w != width_ || viewport.h != height_;
+    glBlitFramebuffer(0, 0, width_, height_, shown.x, shown.y, shown.x + shown.w, shown.y + shown.h,
+                      GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
 }
 
 HRESULT GlDisplay::present() {
@@ -61,34 +99,18 @@ HRESULT GlDisplay::present() {
     if (FAILED(displayStatus()) || surfacesLost_ || !makeCurrent())
         return DDERR_SURFACELOST;
     SDL_Window* sdl = window();
-    int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(sdl, &drawableWidth, &drawableHeight);
-    SDL_Rect viewport = presentViewport(drawableWidth, drawableHeight);
-    mapMouseTo(viewport, drawableWidth);
-
-    state_.enable(GlCap::ScissorTest, false);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, drawableWidth, drawableHeight);
+    SDL_Rect viewport = presentViewport(drawableWidth_, drawableHeight_);
     // Black bars only where the picture leaves the window uncovered: a clear of the whole
     // window costs a software renderer a pass over every pixel.
-    if (viewport.x != 0 || viewport.y != 0 || viewport.w != drawableWidth ||
-        viewport.h != drawableHeight) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    bool scaled = viewport.w != width_ || viewport.h != height_;
-    int bottom = drawableHeight - viewport.y - viewport.h;
-    glBlitFramebuffer(0, 0, width_, height_, viewport.x, bottom, viewport.x + viewport.w,
-                      bottom + viewport.h, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    if (displayTestSettings().capture)
-        capture(drawableWidth, drawableHeight);
+    if (direct_)
+        clearBars(target_);
+    else
+        stretchBackBuffer(viewport);
+    if (displayTestSettings().capture || screen_capture::capturePending())
+        capture();
     SDL_GL_SwapWindow(sdl);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width_, height_);
     pacer_.waitForNextPresent();
-    if (!fullScreen_)
-        followClientArea();
+    followWindow();
 
     DisplayTestSettings& settings = displayTestSettings();
     int present = ++settings.presents;
@@ -97,16 +119,78 @@ HRESULT GlDisplay::present() {
     return DD_OK;
 }
 
-void GlDisplay::followClientArea() {
+// The next frame's target: windowed, the picture is the client area; full screen, the
+// desktop's size decides where the picture lies and whether it is drawn straight in.
+bool GlDisplay::followWindow() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window(), &width, &height);
     // A minimised window has no client area; keep the last one.
-    if (width < 1 || height < 1 || (width == width_ && height == height_))
+    if (width >= 1 && height >= 1) {
+        drawableWidth_ = width;
+        drawableHeight_ = height;
+        if (!fullScreen_ && (width != width_ || height != height_)) {
+            dropBackBuffer();
+            width_ = width;
+            height_ = height;
+        }
+    }
+    SDL_Rect viewport = presentViewport(drawableWidth_, drawableHeight_);
+    mapMouseTo(viewport, drawableWidth_);
+    bool direct = drawsStraightIn(viewport);
+    SDL_Rect target = direct ? toTarget(viewport) : SDL_Rect{0, 0, width_, height_};
+    bool made = true;
+    if (!backBufferMade_ || direct != direct_ || !SDL_RectEquals(&target, &target_)) {
+        dropBackBuffer();
+        direct_ = direct;
+        target_ = target;
+        made = makeBackBuffer();
+    }
+    bindDrawTarget();
+    return made;
+}
+
+bool GlDisplay::drawsStraightIn(const SDL_Rect& viewport) const {
+    if (colorBits_ == 16 || (depthBuffer_ && !windowHasDepth_))
+        return false;
+    bool pixelForPixel = viewport.w == width_ && viewport.h == height_;
+    return pixelForPixel || renderScale_ == RenderScale::Screen;
+}
+
+SDL_Rect GlDisplay::toTarget(const SDL_Rect& viewport) const {
+    return {viewport.x, drawableHeight_ - viewport.y - viewport.h, viewport.w, viewport.h};
+}
+
+void GlDisplay::bindDrawTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(target_.x, target_.y, target_.w, target_.h);
+}
+
+SDL_Rect GlDisplay::targetOf(const D3DRECT& rect) const {
+    double scaleX = double(target_.w) / width_, scaleY = double(target_.h) / height_;
+    int left = int(rect.x1 * scaleX + 0.5), right = int(rect.x2 * scaleX + 0.5);
+    int top = int(rect.y1 * scaleY + 0.5), bottom = int(rect.y2 * scaleY + 0.5);
+    return {target_.x + left, target_.y + target_.h - bottom, right - left, bottom - top};
+}
+
+void GlDisplay::clearPicture(GLbitfield buffers, const D3DRECT* rects, DWORD count) {
+    const D3DRECT whole = {0, 0, width_, height_};
+    bool fillsTarget = target_.x == 0 && target_.y == 0 && target_.w == drawableWidth_ &&
+                       target_.h == drawableHeight_;
+    if (count == 0 && (!direct_ || fillsTarget)) {
+        state_.enable(GlCap::ScissorTest, false);
+        glClear(buffers);
         return;
-    dropBackBuffer();
-    width_ = width;
-    height_ = height;
-    makeBackBuffer(width, height);
+    }
+    state_.enable(GlCap::ScissorTest, true);
+    for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
+        const D3DRECT& rect = count ? rects[i] : whole;
+        if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1)
+            continue;
+        SDL_Rect area = targetOf(rect);
+        glScissor(area.x, area.y, area.w, area.h);
+        glClear(buffers);
+    }
+    state_.enable(GlCap::ScissorTest, false);
 }
 
 std::vector<uint32_t> GlDisplay::readBackBuffer() {
@@ -114,11 +198,19 @@ std::vector<uint32_t> GlDisplay::readBackBuffer() {
     std::vector<uint32_t> pixels(size_t(width_) * height_);
     if (!makeCurrent())
         return pixels;
-    std::vector<uint32_t> rows(pixels.size());
+    std::vector<uint32_t> rows(size_t(target_.w) * target_.h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(&rows[size_t(height_ - 1 - y) * width_], width_, &pixels[size_t(y) * width_]);
+    if (direct_)
+        glReadBuffer(GL_BACK);
+    glReadPixels(target_.x, target_.y, target_.w, target_.h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 rows.data());
+    // Each back-buffer pixel from the target pixel under its centre, rows top-down.
+    for (int y = 0; y < height_; ++y) {
+        int row = target_.h - 1 - int((y + 0.5) * target_.h / height_);
+        for (int x = 0; x < width_; ++x)
+            pixels[size_t(y) * width_ + x] =
+                rows[size_t(row) * target_.w + size_t((x + 0.5) * target_.w / width_)];
+    }
     return pixels;
 }
 
@@ -126,10 +218,11 @@ void GlDisplay::writeBackBuffer(const std::vector<uint32_t>& pixels) {
     drawHeld();
     if (pixels.size() != size_t(width_) * height_ || !makeCurrent())
         return;
-    std::vector<uint32_t> rows(pixels.size());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(&pixels[size_t(y) * width_], width_, &rows[size_t(height_ - 1 - y) * width_]);
-    state_.bindTexture(colorTexture_);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    rows.data());
+    GdiBitmap picture;
+    picture.width = width_;
+    picture.height = height_;
+    picture.pixels = pixels;
+    state_.bindTexture(imageTexture(picture));
+    useScreenQuadState(false);
+    drawTexturedQuad(0, 0, float(width_), float(height_));
 }

@@ -3,6 +3,8 @@
 #include "platform/gl_display.h"
 #include "platform/held_objects.h"
 
+#include <cmath>
+
 namespace {
 
 // Enough for every text line of several frames.
@@ -68,31 +70,51 @@ void GlDisplay::loadScreenMatrices() {
 }
 
 void GlDisplay::drawImage(int x, int y, const GdiBitmap& image) {
+    drawImageAt(x, y, image, 1);
+}
+
+void GlDisplay::drawScaledImage(int x, int y, const GdiBitmap& image) {
+    drawImageAt(x, y, image, pictureScale());
+}
+
+void GlDisplay::drawImageAt(int x, int y, const GdiBitmap& image, double imageScale) {
     if (image.width < 1 || image.height < 1 ||
         image.pixels.size() < size_t(image.width) * image.height || !makeCurrent())
         return;
     drawHeld();
     GLuint texture = imageTexture(image);
     state_.bindTexture(texture);
+    useScreenQuadState(true);
+    // The corner on a whole pixel of the target, so that an image rendered at its scale
+    // covers its pixels one for one.
+    double scaleX = double(target_.w) / width_, scaleY = double(target_.h) / height_;
+    drawTexturedQuad(float(std::round(x * scaleX) / scaleX), float(std::round(y * scaleY) / scaleY),
+                     float(image.width / imageScale), float(image.height / imageScale));
+}
+
+void GlDisplay::useScreenQuadState(bool blend) {
     loadScreenMatrices();
     for (GlCap cap : {GlCap::DepthTest, GlCap::CullFace, GlCap::Lighting, GlCap::AlphaTest,
                       GlCap::ColorSum, GlCap::ScissorTest})
         state_.enable(cap, false);
-    state_.enable(GlCap::Blend, true);
+    state_.enable(GlCap::Blend, blend);
     state_.enable(GlCap::Texture2D, true);
     state_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     state_.polygonMode(GL_FILL);
     state_.textureCombine(
         {GL_REPLACE, GL_TEXTURE, GL_PREVIOUS, 1, GL_REPLACE, GL_TEXTURE, GL_PREVIOUS, 1});
-    float right = float(x + image.width), bottom = float(y + image.height);
+}
+
+void GlDisplay::drawTexturedQuad(float x, float y, float width, float height) {
+    float right = x + width, bottom = y + height;
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
-    glVertex2f(float(x), float(y));
+    glVertex2f(x, y);
     glTexCoord2f(1, 0);
-    glVertex2f(right, float(y));
+    glVertex2f(right, y);
     glTexCoord2f(1, 1);
     glVertex2f(right, bottom);
     glTexCoord2f(0, 1);
-    glVertex2f(float(x), bottom);
+    glVertex2f(x, bottom);
     glEnd();
 }

@@ -2,23 +2,9 @@
 
 #include "platform/display_test_settings.h"
 #include "platform/held_objects.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "platform/screen_capture_request.h"
 
 namespace display_testing {
-
-uint32_t Frame::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    const uint8_t* at = &rgb[(size_t(y) * width + x) * 3];
-    return uint32_t(at[0]) << 16 | uint32_t(at[1]) << 8 | at[2];
-}
 
 void captureFrames(bool on) {
     displayTestSettings().capture = on;
@@ -31,10 +17,7 @@ const Frame& lastWindowFrame() {
 }
 
 bool savePng(const Frame& frame, const char* path) {
-    if (frame.width < 1 || frame.height < 1 || !path)
-        return false;
-    return stbi_write_png(path, frame.width, frame.height, 3, frame.rgb.data(), frame.width * 3) !=
-           0;
+    return screen_capture::writePng(frame, path);
 }
 
 int presentCount() {
@@ -74,6 +57,7 @@ void reset() {
     unsigned modeChanges = displayTestSettings().desktopModeChanges;
     displayTestSettings() = DisplayTestSettings{};
     displayTestSettings().desktopModeChanges = modeChanges;
+    screen_capture::takeCaptureRequest();
 }
 
 } // namespace display_testing

@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "platform/d3d.h"
+#include "platform/screen_capture.h"
 
 namespace display_testing {
 
-// An RGB picture, rows top-down, three bytes a pixel.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    // 0xRRGGBB of the pixel at (x, y); 0 outside the picture.
-    uint32_t pixel(int x, int y) const;
-};
+using Frame = screen_capture::RgbImage;
 
 // While on, every present keeps the back buffer and the window picture it made.
 void captureFrames(bool on);

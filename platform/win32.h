@@ -64,6 +64,7 @@ struct NOTIFYICONDATAA {
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_EX_LEFT 0x00000000u
+#define GWL_STYLE (-16)
 #define CW_USEDEFAULT ((int)0x80000000)
 
 // ShowWindow commands.
@@ -141,6 +142,7 @@ struct NOTIFYICONDATAA {
 #define VK_NUMPAD7 0x67
 #define VK_NUMPAD8 0x68
 #define VK_NUMPAD9 0x69
+#define VK_F12 0x7B
 
 // Accelerator flags.
 #define FVIRTKEY 0x01
@@ -182,6 +184,10 @@ BOOL WINAPI UpdateWindow(HWND window);
 BOOL WINAPI DestroyWindow(HWND window);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI GetClientRect(HWND window, RECT* rect);
+// Only GWL_STYLE: a style with a caption makes an ordinary window (resizable with
+// WS_THICKFRAME) and leaves full screen; one without makes a borderless window. Returns the
+// style before, 0 on failure.
+LONG WINAPI SetWindowLongA(HWND window, int index, LONG value);
 
 BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT first, UINT last);
@@ -202,6 +208,9 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor);
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 HGDIOBJ WINAPI GetStockObject(int object);
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
+// The program's own file (module null or the program's handle), as an absolute path. Returns
+// the length written; a name cut to fit the buffer returns size. 0 on failure.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 BOOL WINAPI Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data);
 
 // Texts are code page 1250.

@@ -12,6 +12,7 @@ struct WindowRecord {
     Uint32 sdlId = 0;
     WNDPROC procedure = nullptr;
     HCURSOR classCursor = nullptr;
+    DWORD style = 0;
     // Back-buffer mapping of a full-screen display: mouse positions in back-buffer pixels.
     bool mapped = false;
     int backWidth = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp1250.h"
+#include "platform/render_scale.h"
 #include "platform/win32_internal.h"
 #include "platform/window_internal.h"
 
@@ -185,6 +186,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     const WNDCLASSA& windowClass = found->second;
     int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
     int sdlY = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+    prepareOpenGlWindow();
     SDL_Window* sdl = SDL_CreateWindow(utf8FromCp1250(windowName).c_str(), sdlX, sdlY, width,
                                        height, sdlFlagsFor(style));
     if (!sdl) {
@@ -196,6 +198,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     record->sdlId = SDL_GetWindowID(sdl);
     record->procedure = windowClass.lpfnWndProc;
     record->classCursor = windowClass.hCursor;
+    record->style = style;
     HWND window = handleOfId(windows().nextId++);
     windows().records.emplace(idOf(window), std::move(record));
     setWindowIcon(sdl, windowClass.hIcon);
@@ -263,6 +266,20 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM lParam) 
     default:
         return 0;
     }
+}
+
+LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
+    WindowRecord* record = findWindow(window);
+    if (!record || index != GWL_STYLE)
+        return 0;
+    DWORD before = record->style;
+    record->style = static_cast<DWORD>(value);
+    Uint32 flags = sdlFlagsFor(record->style);
+    if (!(flags & SDL_WINDOW_BORDERLESS))
+        SDL_SetWindowFullscreen(record->sdl, 0);
+    SDL_SetWindowBordered(record->sdl, flags & SDL_WINDOW_BORDERLESS ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowResizable(record->sdl, flags & SDL_WINDOW_RESIZABLE ? SDL_TRUE : SDL_FALSE);
+    return static_cast<LONG>(before);
 }
 
 BOOL WINAPI GetClientRect(HWND window, RECT* rect) {

@@ -3,39 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
 #include "tests/e2e/match_view.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_shot.h"
 
 namespace {
 
 using namespace match_view;
 using program_run::output;
-
-// The whole screen, saved as PNG and read back through a binary PPM.
-display_testing::Frame screenshot(const std::string& path) {
-    display_testing::Frame frame;
-    if (std::system(("xwd -root | convert xwd:- -strip " + path).c_str()) != 0)
-        return frame;
-    FILE* pipe = popen(("convert " + path + " -strip -depth 8 ppm:-").c_str(), "r");
-    if (!pipe)
-        return frame;
-    int width = 0, height = 0, maximum = 0;
-    if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maximum) == 3 && maximum == 255 &&
-        std::fgetc(pipe) != EOF && width > 0 && height > 0 && width <= 8192 && height <= 8192) {
-        frame.rgb.resize(size_t(width) * height * 3);
-        if (std::fread(frame.rgb.data(), 1, frame.rgb.size(), pipe) == frame.rgb.size()) {
-            frame.width = width;
-            frame.height = height;
-        }
-    }
-    pclose(pipe);
-    return frame;
-}
 
 class DuelSmoke : public testing::Test {
   protected:

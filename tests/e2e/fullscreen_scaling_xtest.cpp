@@ -1,9 +1,13 @@
 // The full-screen program on a desktop larger than 800 by 600 and wider than 4:3 (the test runs
 // on 1280 by 800): the 800 by 600 picture is scaled up to the desktop's height with black bars
-// at the sides, and mouse positions are reported in the picture's own pixels.
+// at the sides, and mouse positions are reported in the picture's own pixels. The test runs
+// twice: the picture stretched from an 800 by 600 back buffer, and drawn sharp at the desktop's
+// resolution (DUEL_RENDER_SCALE=screen), where the captured picture is the window's share.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -32,11 +36,16 @@ constexpr Click CLICKS[] = {
 };
 constexpr int CAPTURE = 8, DRAG_END = 22, END = 26;
 
+bool drawnSharp() {
+    const char* scale = std::getenv("DUEL_RENDER_SCALE");
+    return scale && std::strcmp(scale, "screen") == 0;
+}
+
 class FullScreenScaling : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         play::Script script;
-        script.name = "fullscreen_scaling";
+        script.name = drawnSharp() ? "fullscreen_scaling_sharp" : "fullscreen_scaling";
         script.frames = END;
         script.captures = {CAPTURE, END};
         script.windowFrames = true;
@@ -61,13 +70,15 @@ class FullScreenScaling : public testing::Test {
 play::Played* FullScreenScaling::played = nullptr;
 std::map<int, std::pair<int, int>> FullScreenScaling::mouse;
 
-TEST_F(FullScreenScaling, TheWindowCoversTheDesktopTheBackBufferStays800By600) {
+// The picture is 800 by 600 stretched, or the window's 1067 by 800 share of it drawn sharp.
+TEST_F(FullScreenScaling, TheWindowCoversTheDesktopThePictureKeepsItsShape) {
     EXPECT_EQ(played->exitCode, 0);
     const play::Capture& capture = played->capture(CAPTURE);
     EXPECT_EQ(capture.window.width, DESKTOP_WIDTH);
     EXPECT_EQ(capture.window.height, DESKTOP_HEIGHT);
-    EXPECT_EQ(capture.backBuffer.width, 800);
-    EXPECT_EQ(capture.backBuffer.height, 600);
+    double scale = drawnSharp() ? SCALE : 1;
+    EXPECT_EQ(capture.backBuffer.width, int(std::round(800 * scale)));
+    EXPECT_EQ(capture.backBuffer.height, int(std::round(600 * scale)));
 }
 
 TEST_F(FullScreenScaling, ThePictureIsScaledWithBlackBarsAtTheSides) {
@@ -88,6 +99,8 @@ TEST_F(FullScreenScaling, ThePictureIsScaledWithBlackBarsAtTheSides) {
 
 // Every window pixel of the picture shows the back buffer's pixel it covers.
 TEST_F(FullScreenScaling, ThePictureIsTheBackBufferScaled) {
+    if (drawnSharp())
+        GTEST_SKIP() << "drawn sharp there is no back buffer to scale";
     const play::Capture& capture = played->capture(CAPTURE);
     int samples = 0, close = 0;
     for (int y = 2; y < DESKTOP_HEIGHT - 2; y += 7)
@@ -106,6 +119,18 @@ TEST_F(FullScreenScaling, ThePictureIsTheBackBufferScaled) {
             close += near ? 1 : 0;
         }
     EXPECT_GE(double(close) / samples, 0.98);
+}
+
+// Drawn sharp, the captured picture is the window's pixels between the bars, one for one.
+TEST_F(FullScreenScaling, TheSharpPictureIsTheWindowBetweenTheBars) {
+    if (!drawnSharp())
+        GTEST_SKIP() << "stretched, the picture is the back buffer";
+    const play::Capture& capture = played->capture(CAPTURE);
+    int left = (DESKTOP_WIDTH - capture.backBuffer.width) / 2, differing = 0, samples = 0;
+    for (int y = 0; y < capture.backBuffer.height; y += 3)
+        for (int x = 0; x < capture.backBuffer.width; x += 3, ++samples)
+            differing += capture.backBuffer.pixel(x, y) != capture.window.pixel(left + x, y);
+    EXPECT_EQ(differing, 0) << "of " << samples;
 }
 
 // The window procedure records the button press's position, and the drag's, in back-buffer

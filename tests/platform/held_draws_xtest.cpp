@@ -79,6 +79,14 @@ class HeldDrawsTest : public DisplayFixture {
         ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, quad, 4, 0), D3D_OK);
     }
 
+    void screenSquare(float left, float top, D3DCOLOR colour, D3DCOLOR specular) {
+        D3DTLVERTEX quad[4] = {{left, top, 0.5f, 1, colour, specular, 0, 0},
+                               {left + 20, top, 0.5f, 1, colour, specular, 1, 0},
+                               {left + 20, top + 20, 0.5f, 1, colour, specular, 1, 1},
+                               {left, top + 20, 0.5f, 1, colour, specular, 0, 1}};
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, quad, 4, 0), D3D_OK);
+    }
+
     // The same square in world units around the origin, placed by the world matrix.
     void worldSquare(D3DCOLOR colour) {
         D3DLVERTEX quad[4] = {{-0.1f, 0.1f, 0.5f, 0, colour, 0, 0, 0},
@@ -113,6 +121,26 @@ TEST_F(HeldDrawsTest, ParticlePatternDrawsEverySquareInOrder) {
     EXPECT_EQ(frame.pixel(25, 20), 0xC000FFu);
     EXPECT_EQ(frame.pixel(32, 20), 0x8000FFu);
     EXPECT_EQ(frame.pixel(37, 20), 0x00FF00u);
+}
+
+// With specular on, each square adds its own specular colour, whether its neighbours in the
+// held run have one or not; black ones add nothing.
+TEST_F(HeldDrawsTest, EachSquareAddsItsOwnSpecularColour) {
+    device->SetTexture(0, nullptr);
+    device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE);
+    struct Square {
+        D3DCOLOR specular;
+        uint32_t shown;
+    };
+    const Square squares[] = {{0xFF000000, 0x400000},
+                              {0xFF002000, 0x402000},
+                              {0x00000000, 0x400000},
+                              {0xFF000030, 0x400030}};
+    for (size_t i = 0; i < std::size(squares); ++i)
+        screenSquare(float(10 + 30 * i), 10, 0xFF400000, squares[i].specular);
+    const auto& frame = finish("held_specular");
+    for (size_t i = 0; i < std::size(squares); ++i)
+        EXPECT_EQ(frame.pixel(int(20 + 30 * i), 20), squares[i].shown) << "square " << i;
 }
 
 TEST_F(HeldDrawsTest, WorldMatrixChangeKeepsEachSquareWhereItWasDrawn) {

@@ -158,8 +158,9 @@ TEST_F(MatchSoak, ResidentMemoryDoesNotGrowFromTheFirstTenthToTheLast) {
 }
 
 // The texture surfaces, the OpenGL objects and the sound buffers of the first tenth are those
-// of the last: the game's seventeen textures and six sounds, the back buffer, and the cached
-// text lines, which the layer keeps to a bounded number.
+// of the last: the game's seventeen textures and six sounds, and the cached text lines, which
+// the layer keeps to a bounded number. The picture fills the desktop pixel for pixel, so it
+// is drawn straight into the window: no framebuffer object or renderbuffer of its own.
 TEST_F(MatchSoak, TheLayersHoldTheSameObjectsFromStartToEnd) {
     const std::vector<soak::Sample>& samples = census->samples();
     ASSERT_GE(samples.size(), 2u);
@@ -171,8 +172,8 @@ TEST_F(MatchSoak, TheLayersHoldTheSameObjectsFromStartToEnd) {
         EXPECT_EQ(sample.display.displays, 1);
         EXPECT_EQ(sample.display.textureSurfaces, first.display.textureSurfaces);
         EXPECT_LE(sample.display.glTextures, first.display.textureSurfaces + 1 + 512 + 1);
-        EXPECT_EQ(sample.display.glFramebuffers, 1);
-        EXPECT_EQ(sample.display.glRenderbuffers, 1);
+        EXPECT_EQ(sample.display.glFramebuffers, 0);
+        EXPECT_EQ(sample.display.glRenderbuffers, 0);
         EXPECT_EQ(sample.sound.devices, 1);
         EXPECT_EQ(sample.sound.buffers, first.sound.buffers);
     }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace program_run {
@@ -23,13 +24,22 @@ std::string output(const std::string& command) {
     return text;
 }
 
-DuelProcess::DuelProcess(bool quietErrors) {
+DuelProcess::DuelProcess(bool quietErrors)
+    : DuelProcess(Launch{"./duel", DUEL_RUN_DIR, {}, {}, quietErrors}) {}
+
+DuelProcess::DuelProcess(const Launch& launch) {
+    std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
+    for (const std::string& argument : launch.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-        if (quietErrors)
+        if (launch.quietErrors)
             std::freopen("/dev/null", "w", stderr);
-        if (chdir(DUEL_RUN_DIR) == 0)
-            execl("./duel", "duel", static_cast<char*>(nullptr));
+        for (const std::string& variable : launch.environment)
+            putenv(const_cast<char*>(variable.c_str()));
+        if (chdir(launch.directory.c_str()) == 0)
+            execv(launch.program.c_str(), argv.data());
         _exit(127);
     }
 }

@@ -12,10 +12,21 @@ namespace program_run {
 // Runs a shell command and returns what it printed, without the last line breaks.
 std::string output(const std::string& command);
 
+// A program to start: its path, the directory it starts in, its arguments and the variables
+// added to the environment (NAME=value).
+struct Launch {
+    std::string program;
+    std::string directory;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    bool quietErrors = false;
+};
+
 class DuelProcess {
   public:
     // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
     explicit DuelProcess(bool quietErrors);
+    explicit DuelProcess(const Launch& launch);
     // Starts ./duel with these arguments, its standard error going to errorFile.
     DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile);
     ~DuelProcess();

@@ -1,0 +1,225 @@
+// The settings file's text: read line by line, each line on its own, and written with a comment
+// for every setting.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <iterator>
+
+#include "app/display_mode.h"
+#include "app/settings.h"
+#include "input/key_bindings.h"
+#include "input/pad_seats.h"
+
+namespace {
+
+constexpr const char* ACTION_NAMES[ACTIONS_PER_PLAYER] = {
+    "forward",     "backward",     "turn_left",     "turn_right",
+    "turret_left", "turret_right", "centre_turret", "fire"};
+constexpr const char* TANK_NAMES[PLAYER_COUNT] = {"tank1", "tank2"};
+constexpr unsigned LOWEST_RATE = 1, HIGHEST_RATE = 1000;
+// Longer lines are no settings line; they are reported cut to this.
+constexpr size_t LONGEST_LINE = 200, SHOWN_VALUE = 40;
+
+std::string_view trimmed(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A value as the problem shows it: printable ASCII only, cut short.
+std::string shown(std::string_view value) {
+    std::string text;
+    for (char c : value.substr(0, SHOWN_VALUE))
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return value.size() > SHOWN_VALUE ? text + "..." : text;
+}
+
+// Takes the value into the settings, or says why it cannot.
+bool takeDisplay(std::string_view value, Settings& settings, std::string& why) {
+    if (sameLetters(value, "fullscreen") || sameLetters(value, "windowed")) {
+        settings.fullScreen = sameLetters(value, "fullscreen");
+        return true;
+    }
+    why = "is fullscreen or windowed";
+    return false;
+}
+
+bool takeRefreshRate(std::string_view value, Settings& settings, std::string& why) {
+    unsigned rate = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rate);
+    if (error == std::errc() && end == value.data() + value.size() && rate >= LOWEST_RATE &&
+        rate <= HIGHEST_RATE) {
+        settings.refreshRate = rate;
+        return true;
+    }
+    why = "is a whole number of frames a second from 1 to 1000";
+    return false;
+}
+
+bool takeKey(std::string_view value, int& key, std::string& why) {
+    if (std::optional<int> named = keyOfName(value)) {
+        key = *named;
+        return true;
+    }
+    why = "is a key name (see the comment above the keys)";
+    return false;
+}
+
+// Pads are numbered from 1 in the file, as a player counts them.
+bool takePad(std::string_view value, int& pad, std::string& why) {
+    if (sameLetters(value, "any") || sameLetters(value, "none")) {
+        pad = sameLetters(value, "any") ? PAD_ANY : PAD_NONE;
+        return true;
+    }
+    if (value.size() == 1 && value[0] >= '1' && value[0] < '1' + XUSER_MAX_COUNT) {
+        pad = value[0] - '1';
+        return true;
+    }
+    why = "is any, none or a pad's number from 1 to 4";
+    return false;
+}
+
+std::string padName(int pad) {
+    if (pad >= 0)
+        return std::to_string(pad + 1);
+    return pad == PAD_NONE ? "none" : "any";
+}
+
+// The player of a "tankN.<what>" name and what follows the dot; -1 for another name.
+int playerNamed(std::string_view name, std::string_view& what) {
+    for (int player = 0; player < PLAYER_COUNT; ++player) {
+        std::string_view tank = TANK_NAMES[player];
+        if (name.size() <= tank.size() + 1 || !sameLetters(name.substr(0, tank.size()), tank) ||
+            name[tank.size()] != '.')
+            continue;
+        what = name.substr(tank.size() + 1);
+        return player;
+    }
+    return -1;
+}
+
+// A "tankN.action" name: the key it sets, or null.
+int* keyNamed(std::string_view name, Settings& settings) {
+    std::string_view action;
+    int player = playerNamed(name, action);
+    if (player < 0)
+        return nullptr;
+    for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+        if (sameLetters(action, ACTION_NAMES[index]))
+            return &settings.keys[player][index];
+    return nullptr;
+}
+
+// A "tankN.pad" name: the pad it sets, or null.
+int* padNamed(std::string_view name, Settings& settings) {
+    std::string_view what;
+    int player = playerNamed(name, what);
+    return player >= 0 && sameLetters(what, "pad") ? &settings.pads[player] : nullptr;
+}
+
+void readLine(std::string_view line, int number, Settings& settings,
+              std::vector<SettingsProblem>& problems) {
+    if (line.size() > LONGEST_LINE) {
+        problems.push_back({number, "the line is too long to be a setting; ignored"});
+        return;
+    }
+    line = trimmed(line);
+    if (line.empty() || line.front() == '#')
+        return;
+    size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        problems.push_back({number, "'" + shown(line) + "' is no \"name = value\" line; ignored"});
+        return;
+    }
+    std::string_view name = trimmed(line.substr(0, equals));
+    std::string_view value = trimmed(line.substr(equals + 1));
+    std::string why;
+    bool known = true, taken = false;
+    if (sameLetters(name, "display"))
+        taken = takeDisplay(value, settings, why);
+    else if (sameLetters(name, "refresh_rate"))
+        taken = takeRefreshRate(value, settings, why);
+    else if (int* key = keyNamed(name, settings))
+        taken = takeKey(value, *key, why);
+    else if (int* pad = padNamed(name, settings))
+        taken = takePad(value, *pad, why);
+    else
+        known = false;
+    if (!known)
+        problems.push_back({number, "unknown setting '" + shown(name) + "'; ignored"});
+    else if (!taken)
+        problems.push_back({number, "'" + shown(value) + "' cannot be " + std::string(name) +
+                                        ", which " + why + "; the default is kept"});
+}
+
+} // namespace
+
+Settings::Settings() {
+    fullScreen = builtFullScreen();
+    for (int& pad : pads)
+        pad = PAD_ANY;
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+            keys[player][index] = ACTION_KEYS[player][index].key;
+}
+
+void readSettings(std::string_view text, Settings& settings,
+                  std::vector<SettingsProblem>& problems) {
+    int number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        ++number;
+        if (line.find('\0') != std::string_view::npos)
+            problems.push_back({number, "the line holds a zero byte; ignored"});
+        else
+            readLine(line, number, settings, problems);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+}
+
+std::string writeSettings(const Settings& settings) {
+    std::string text =
+        "# duel's settings. Each line is \"name = value\"; a line starting with # is a comment.\n"
+        "# A setting left out keeps its default; duel --write-settings writes this file anew.\n"
+        "\n"
+        "# fullscreen: a borderless window the size of the desktop, the picture scaled with its\n"
+        "# shape kept; windowed: an ordinary window whose picture follows its size. Alt+Enter\n"
+        "# switches while playing; --fullscreen and --windowed choose at the start.\n"
+        "display = ";
+    text += settings.fullScreen ? "fullscreen" : "windowed";
+    text += "\n\n"
+            "# Frames presented a second, 1 to 1000. At 40 the game runs in real time (each frame\n"
+            "# is 25 ms of the match). The environment variable DUEL_REFRESH_HZ takes its place.\n"
+            "refresh_rate = " +
+            std::to_string(settings.refreshRate) +
+            "\n\n"
+            "# The keys of each tank's actions: a letter or a digit, Up, Down, Left, Right, Ctrl,\n"
+            "# Shift, Alt, Tab, Backspace, Numpad0 to Numpad9, or MouseRight (the right mouse\n"
+            "# button). Escape, Space, Return and F12 are kept for the game. Tank 1 starts on\n"
+            "# the right, tank 2 on the left.\n";
+    for (int player = 0; player < PLAYER_COUNT; ++player) {
+        for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+            text += std::string(TANK_NAMES[player]) + "." + ACTION_NAMES[index] + " = " +
+                    std::string(nameOfKey(settings.keys[player][index])) + "\n";
+        if (player + 1 < PLAYER_COUNT)
+            text += "\n";
+    }
+    text += "\n"
+            "# The game pad of each tank besides its keys: any (the first pad drives tank 2, the\n"
+            "# next tank 1), none, or a pad's number from 1 to 4 (in the order they were\n"
+            "# plugged in), which then drives that tank and no other.\n";
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        text += std::string(TANK_NAMES[player]) + ".pad = " + padName(settings.pads[player]) + "\n";
+    return text;
+}

@@ -1,0 +1,43 @@
+// The Debian package CPack makes: its dependencies (printed), and the game unpacked from it into
+// a throwaway root and started from "/" by its menu entry's command, playing the match.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/dist/installed_game.h"
+
+namespace {
+
+using namespace installed_game;
+
+TEST(Package, DependsOnWhatTheGameLoadsAndPlaysWhenUnpacked) {
+    TemporaryFolder work;
+    const std::string folder = work.path().string();
+    ASSERT_EQ(std::system(("cpack --config " DUEL_BUILD_DIR "/CPackConfig.cmake -B '" + folder +
+                           "' > '" + folder + "/cpack.log' 2>&1")
+                              .c_str()),
+              0)
+        << output("cat '" + folder + "/cpack.log'");
+    const std::string package = output("ls '" + folder + "'/duel_*.deb");
+    ASSERT_FALSE(package.empty());
+
+    const std::string depends = output("dpkg-deb --field '" + package + "' Depends");
+    std::printf("Depends: %s\n", depends.c_str());
+    // From dpkg-shlibdeps: the libraries linked; by hand: what is loaded or read at run time.
+    for (const char* dependency : {"libc6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libopenal1",
+                                   "libfontconfig1", "libgl1-mesa-dri", "fonts-dejavu-core"})
+        EXPECT_NE(depends.find(dependency), std::string::npos) << dependency;
+    EXPECT_EQ(output("dpkg-deb --field '" + package + "' Section"), "games");
+
+    const fs::path root = work.path() / "root";
+    ASSERT_EQ(std::system(("dpkg -x '" + package + "' '" + root.string() + "'").c_str()), 0);
+    // The command is a program name, found on the path: the package's bin folder.
+    const std::string command = output("sed -n 's/^Exec=//p' '" + root.string() +
+                                       "/usr/share/applications/io.github.duel.Duel.desktop'");
+    ASSERT_EQ(command, "duel");
+    TemporaryFolder home;
+    expectShowsTheMatch(root / "usr/bin" / command, home.path(), "package_from_root");
+}
+
+} // namespace
