@@ -276,6 +276,9 @@ void NetLink::poll(uint32_t nowMs, std::vector<Message>& received) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             enet_peer_timeout(event.peer, 0, SILENCE_MS + 500, SILENCE_MS + 500);
+            // Inputs travel again in every message; ENet's throttle must not drop them.
+            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_SCALE, 0);
             connected(event.peer, nowMs);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:

@@ -1,0 +1,215 @@
+// The handshake between host and joiner on ENet over 127.0.0.1, a third program knocking, and
+// malformed packets thrown at a host that plays.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/net_sides.h"
+
+namespace {
+
+using net_sides::handshake;
+using net_sides::identity;
+using net_sides::nowMs;
+
+struct HandshakeCase {
+    const char* name;
+    BuildIdentity joiner;
+    LinkState joinerState;
+    RefuseReason reason;
+};
+
+class Handshake : public testing::TestWithParam<HandshakeCase> {};
+
+TEST_P(Handshake, RefusesAMismatchNamingItOnBothSides) {
+    const HandshakeCase& c = GetParam();
+    std::string error;
+    BuildIdentity own = identity("build A");
+    auto host = NetLink::host(0, own, 99, error);
+    ASSERT_TRUE(host) << error;
+    auto joiner = NetLink::join("127.0.0.1", host->port(), c.joiner, error);
+    ASSERT_TRUE(joiner) << error;
+    bool playing = handshake(*host, *joiner, 3000);
+    EXPECT_EQ(joiner->state(), c.joinerState);
+    if (playing) {
+        EXPECT_EQ(joiner->seed(), 99u);
+        EXPECT_FALSE(host->refusedSomeone());
+        return;
+    }
+    // The joiner learns the host's values, the host the joiner's.
+    EXPECT_EQ(joiner->end(), LinkEnd::REFUSED);
+    EXPECT_EQ(joiner->refusal().reason, c.reason);
+    EXPECT_EQ(joiner->refusal().version, own.version);
+    EXPECT_EQ(joiner->refusal().build, own.build);
+    std::vector<Message> ignored;
+    for (int i = 0; i < 100 && !host->refusedSomeone(); ++i) {
+        host->poll(nowMs(), ignored);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(host->refusedSomeone());
+    EXPECT_EQ(host->refusal().reason, c.reason);
+    EXPECT_EQ(host->refusal().version, c.joiner.version);
+    EXPECT_EQ(host->refusal().build, c.joiner.build);
+    EXPECT_EQ(host->state(), LinkState::WAITING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identities, Handshake,
+    testing::Values(
+        HandshakeCase{"same", {PROTOCOL_VERSION, "build A"}, LinkState::PLAYING, {}},
+        HandshakeCase{"other_version",
+                      {PROTOCOL_VERSION + 1, "build A"},
+                      LinkState::REFUSED,
+                      RefuseReason::VERSION},
+        HandshakeCase{"other_build", {PROTOCOL_VERSION, "build B"}, LinkState::REFUSED,
+                      RefuseReason::BUILD}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetLink, AThirdProgramIsRefusedAndTheMatchGoesOn) {
+    net_sides::Pair pair(nullptr, 10);
+    ASSERT_TRUE(pair.connected());
+    std::string error;
+    auto third = NetLink::join("127.0.0.1", pair.host.link->port(), identity(), error);
+    ASSERT_TRUE(third);
+    std::vector<Message> ignored;
+    pair.play(UINT32_MAX, 1000, [&] { third->poll(nowMs(), ignored); });
+    EXPECT_EQ(third->state(), LinkState::REFUSED);
+    EXPECT_EQ(third->refusal().reason, RefuseReason::BUSY);
+    EXPECT_EQ(pair.host.play->end(), PlayEnd::NONE);
+    EXPECT_EQ(pair.joiner.play->end(), PlayEnd::NONE);
+    EXPECT_GT(pair.host.play->session().step(), 50u);
+}
+
+// A joiner written on ENet directly, sending what the test gives it.
+class RawJoiner {
+  public:
+    explicit RawJoiner(uint16_t port) {
+        host_ = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        peer_ = enet_host_connect(host_, &address, 2, 0);
+    }
+    ~RawJoiner() { enet_host_destroy(host_); }
+
+    void send(const std::vector<unsigned char>& bytes, bool reliable) {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
+                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_peer_send(peer_, reliable ? 0 : 1, packet);
+        enet_host_flush(host_);
+    }
+    // Services the connection; true once the host's welcome came.
+    bool service() {
+        ENetEvent event;
+        while (enet_host_service(host_, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                send(encodeMessage(HelloMessage{PROTOCOL_VERSION, "test build"}), true);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                auto message = decodeMessage(event.packet->data, event.packet->dataLength);
+                welcomed_ = welcomed_ || (message && std::holds_alternative<WelcomeMessage>(*message));
+                enet_packet_destroy(event.packet);
+            }
+        }
+        return welcomed_;
+    }
+
+  private:
+    ENetHost* host_;
+    ENetPeer* peer_;
+    bool welcomed_ = false;
+};
+
+// Every message kind cut short, with a field out of range, or out of its moment.
+std::vector<std::vector<unsigned char>> malformedPackets() {
+    std::vector<Message> kinds = {HelloMessage{PROTOCOL_VERSION, "x"},
+                                  WelcomeMessage{PROTOCOL_VERSION, "x", 1},
+                                  RefuseMessage{RefuseReason::BUSY, 1, "x"},
+                                  InputsMessage{0, 0, 0, {{1, 0}, {2, 0}}},
+                                  DigestsMessage{0, {1, 2}},
+                                  LeaveMessage{LeaveReason::QUIT, 0},
+                                  PingMessage{1},
+                                  PongMessage{1}};
+    std::vector<std::vector<unsigned char>> packets;
+    for (const Message& kind : kinds) {
+        std::vector<unsigned char> bytes = encodeMessage(kind);
+        packets.emplace_back(bytes.begin(), bytes.end() - 1);
+        bytes.push_back(0xff);
+        packets.push_back(bytes);
+    }
+    packets.push_back({4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0x80}); // an unknown input flag
+    packets.push_back({5, 0, 0, 0, 0, 0});                           // no digests
+    packets.push_back({0});
+    packets.push_back({0xff, 1, 2, 3});
+    // Well formed but out of their moment: a handshake during play.
+    packets.push_back(encodeMessage(HelloMessage{PROTOCOL_VERSION, "test build"}));
+    packets.push_back(encodeMessage(WelcomeMessage{PROTOCOL_VERSION, "test build", 5}));
+    return packets;
+}
+
+TEST(NetLink, AHostThatPlaysDropsAndCountsMalformedPacketsAndPlaysOn) {
+    std::string error;
+    auto host = NetLink::host(0, identity(), 7, error);
+    ASSERT_TRUE(host);
+    RawJoiner joiner(host->port());
+    std::vector<Message> ignored;
+    bool welcomed = false;
+    for (uint32_t start = nowMs(); !welcomed && nowMs() - start < 3000;) {
+        host->poll(nowMs(), ignored);
+        welcomed = joiner.service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(welcomed);
+    toy::ToyMatch match;
+    NetPlay play(*host, match, 0, 10);
+    std::vector<std::vector<unsigned char>> malformed = malformedPackets();
+    std::vector<PlayerInput> inputs;
+    for (uint32_t frame = 0; frame < 200; ++frame) {
+        if (frame % 4 == 0 && frame / 4 < malformed.size())
+            joiner.send(malformed[frame / 4], true);
+        inputs.push_back(toy::scriptedInput(1, frame));
+        uint32_t first = inputs.size() > 16 ? uint32_t(inputs.size() - 16) : 0;
+        joiner.send(encodeMessage(InputsMessage{play.session().step(), first, 0,
+                                                {inputs.begin() + first, inputs.end()}}),
+                    false);
+        joiner.service();
+        play.frame(toy::scriptedInput(0, frame), nowMs());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(host->figures().malformed, malformed.size());
+    EXPECT_EQ(play.end(), PlayEnd::NONE);
+    EXPECT_EQ(host->state(), LinkState::PLAYING);
+    EXPECT_GT(play.session().confirmedSteps(), 150u);
+}
+
+TEST(NetLink, AddressesWithAndWithoutAPort) {
+    struct Case {
+        const char* text;
+        bool valid;
+        const char* address;
+        uint16_t port;
+    };
+    const Case cases[] = {{"192.168.1.20", true, "192.168.1.20", 24680},
+                          {"example.org:3000", true, "example.org", 3000},
+                          {"10.0.0.1:65535", true, "10.0.0.1", 65535},
+                          {"10.0.0.1:0", false, "", 0},
+                          {"10.0.0.1:65536", false, "", 0},
+                          {"10.0.0.1:12a", false, "", 0},
+                          {"10.0.0.1:", false, "", 0},
+                          {":3000", false, "", 0},
+                          {"", false, "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string address;
+        uint16_t port = 0;
+        ASSERT_EQ(parseAddress(c.text, 24680, address, port), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(address, c.address);
+            EXPECT_EQ(port, c.port);
+        }
+    }
+}
+
+} // namespace
