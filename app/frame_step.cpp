@@ -1,11 +1,11 @@
-// One frame step: 25 ms of game time, the frame count, the match update, the scene and the
-// statistics overlay, which presents the frame.
+// One frame step: 25 ms of game time, the frame count, the match updates of the frame (the
+// local game's one, or a driver's), the scene and the statistics overlay, which presents it.
 #include "app/app_state.h"
 #include "app/display_device.h"
 #include "app/shell.h"
 #include "app/statistics.h"
-#include "game/match_rules.h"
 #include "game/match_scene.h"
+#include "input/match_step.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool updateAndDraw() {
         return true;
     if (FAILED(directDraw->TestCooperativeLevel()))
         return false;
-    if (FAILED(updateMatch(device, GameClock * 0.001f)))
+    if (FAILED(runMatchFrame(device)))
         return false;
     drawScene(device);
     return true;

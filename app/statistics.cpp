@@ -6,6 +6,8 @@
 #include "app/app_state.h"
 #include "app/display_device.h"
 #include "game/match_rules.h"
+#include "input/match_step.h"
+#include "input/rounds.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
 #include "playfield/smoke_puff.h"
@@ -51,6 +53,36 @@ void writeHeadline(HDC dc) {
     DeleteObject(headline);
 }
 
+// From the second round on, each player's wins under that player's notice, smaller: tank 2's
+// on the left, tank 1's on the right.
+void writeScores(HDC dc) {
+    if (roundScore.round < 2)
+        return;
+    HFONT small =
+        CreateFontA(-18, 12, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+    HGDIOBJ kept = SelectObject(dc, small);
+    const int columns[PLAYER_COUNT] = {580, 20};
+    for (int player = 0; player < PLAYER_COUNT; ++player) {
+        char text[32];
+        std::snprintf(text, sizeof text, "V\xfdhry: %d", static_cast<int>(roundScore.wins[player]));
+        writeLine(dc, {text, RGB(0, 128, 0), columns[player] - 1, 539});
+        writeLine(dc, {text, RGB(0, 240, 0), columns[player], 540});
+    }
+    SelectObject(dc, kept);
+    DeleteObject(small);
+}
+
+// The match driver's line (a replay's speed, its end), yellow over red like the notices.
+void writeDriverNotice(HDC dc) {
+    MatchDriver* driver = matchDriver();
+    const char* notice = driver ? driver->notice() : nullptr;
+    if (!notice)
+        return;
+    writeLine(dc, {notice, RGB(240, 240, 0), 299, 19});
+    writeLine(dc, {notice, RGB(240, 0, 0), 300, 20});
+}
+
 HRESULT present() {
     HRESULT result = displayContext()->UpdateFrame(0);
     if (result != DDERR_SURFACELOST && result != DDERR_SURFACEBUSY)
@@ -72,6 +104,8 @@ HRESULT drawStatistics() {
     if (SUCCEEDED(displayBackBuffer()->GetDC(&dc))) {
         SetBkMode(dc, TRANSPARENT);
         writeHeadline(dc);
+        writeScores(dc);
+        writeDriverNotice(dc);
         writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
                         105);
         writeNumberLine(dc, "Sprajtek:", puffCount, "", RGB(0, 128, 0), 65, 120);

@@ -188,9 +188,7 @@ HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
         gameWorld.loadSounds();
 
     // A wreck keeps its wreck picture across device re-creations.
-    tank1.texture = tank1.tankState == TANK_WRECKED ? gameWorld.textures[13] : tank1Texture;
-    tank2.texture =
-        tank2.tankState == TANK_WRECKED ? gameWorld.textures[14] : gameWorld.textures[10];
+    dressTanks();
     groundDecal.texture = gameWorld.textures[2];
     crate1.texture = gameWorld.textures[3];
     crate2.texture = gameWorld.textures[3];
@@ -202,6 +200,12 @@ HRESULT setupScene(IDirect3DDevice7* device, HWND window) {
         return 0;
     startMatch(window);
     return 0;
+}
+
+void dressTanks() {
+    tank1.texture = tank1.tankState == TANK_WRECKED ? gameWorld.textures[13] : tank1Texture;
+    tank2.texture =
+        tank2.tankState == TANK_WRECKED ? gameWorld.textures[14] : gameWorld.textures[10];
 }
 
 HRESULT drawScene(IDirect3DDevice7* device) {

@@ -27,5 +27,7 @@ extern GameWorld gameWorld;
 extern SceneObject* dragCamera;
 
 HRESULT setupScene(IDirect3DDevice7* device, HWND window);
+// Gives each tank the picture of its state: a wreck wears its wreck picture.
+void dressTanks();
 HRESULT drawScene(IDirect3DDevice7* device);
 void releaseScene(IDirect3DDevice7* device);

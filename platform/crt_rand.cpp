@@ -15,4 +15,8 @@ int rand() {
 void srand(unsigned int seed) {
     state = seed;
 }
+
+unsigned int randState() {
+    return state;
+}
 } // namespace crt

@@ -4,4 +4,6 @@
 namespace crt {
 int rand();
 void srand(unsigned int seed);
+// The generator's whole state; srand(randState()) puts it back.
+unsigned int randState();
 } // namespace crt

@@ -7,6 +7,7 @@
 #include "app/statistics.h"
 #include "game/match_rules.h"
 #include "game/match_scene.h"
+#include "input/match_step.h"
 #include "platform/win32.h"
 
 FakeGame fakeGame;
@@ -77,8 +78,9 @@ HRESULT drawStatistics() {
 
 SceneObject* dragCamera = nullptr;
 
-HRESULT updateMatch(IDirect3DDevice7*, float time) {
-    fakeGame.updateTimes.push_back(time);
+// The local game's step: one match update at the frame's clock.
+HRESULT runMatchFrame(IDirect3DDevice7*) {
+    fakeGame.updateTimes.push_back(GameClock * 0.001f);
     return fakeGame.updateResult;
 }
 

@@ -1,0 +1,29 @@
+// The command line: GNU long options from a table, one row per option, and the help.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// What the options ask for; no option leaves the local game of today.
+struct CommandLine {
+    bool help = false;
+    std::string recordPath; // --record FILE
+    std::string replayPath; // --replay FILE
+};
+
+struct OptionRow {
+    const char* name;      // without the leading dashes
+    const char* valueName; // the value's name in the help; null for an option without one
+    const char* help;      // one line
+    // Takes the option (and its value); false with an error for a value it cannot take.
+    bool (*apply)(CommandLine& line, const std::string& value, std::string& error);
+};
+
+enum class ParseResult { Play, Help, Error };
+
+// Reads argv[1..]: --name, --name=VALUE and --name VALUE for options with a value. On an
+// error, error is one line.
+ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& line,
+                             std::string& error);
+// The options and the controls.
+void printHelp(std::FILE* out);

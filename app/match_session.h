@@ -1,0 +1,30 @@
+// The match the command line asks for: today's local game, a recorded one or a replay. The
+// files are opened before the window is created, so that a bad one ends the program at once.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "input/recorded_match.h"
+
+class MatchSession {
+  public:
+    // False when the program must end before it starts; exitCode then says how (the problem
+    // has been shown on standard error and in a message box).
+    bool start(const CommandLine& line, int& exitCode);
+    // After the message loop: closes the recording and gives the program's exit code (1 for a
+    // replay that parted from its recording or a recording that could not be written).
+    int finish(int loopExitCode);
+
+  private:
+    std::string recordPath;
+    std::unique_ptr<RecordingWriter> writer;
+    std::unique_ptr<RecordingDriver> recorder;
+    Recording recording;
+    std::unique_ptr<ReplayDriver> replay;
+};
+
+// Shows a problem that ends the program: the terminal's text on standard error, the player's
+// in a message box.
+void reportStartProblem(const std::string& terminalText, const std::string& playerText);

@@ -1,0 +1,84 @@
+#include "input/local_input.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/app_state.h"
+#include "input/action_keys.h"
+#include "input/player_source.h"
+#include "input/rounds.h"
+
+namespace {
+
+PlayerSource* sources[PLAYER_COUNT] = {};
+std::vector<LocalDevice*> devices;
+bool nextRoundKeyWasDown = false;
+
+bool held(int key) {
+    return key == RIGHT_BUTTON ? rightButtonDown != 0 : KeyTable[key] == 1;
+}
+
+bool validPlayer(int player) {
+    return player >= 0 && player < PLAYER_COUNT;
+}
+
+// Return, pressed since the last composition, or a device's request.
+bool roundRequested() {
+    bool down = KeyTable[NEXT_ROUND_KEY] == 1;
+    bool requested = down && !nextRoundKeyWasDown;
+    nextRoundKeyWasDown = down;
+    for (LocalDevice* device : devices)
+        requested = device->roundRequested() || requested;
+    return requested;
+}
+
+} // namespace
+
+void setPlayerSource(int player, PlayerSource* source) {
+    if (validPlayer(player))
+        sources[player] = source;
+}
+
+void addLocalDevice(LocalDevice* device) {
+    if (device && std::find(devices.begin(), devices.end(), device) == devices.end())
+        devices.push_back(device);
+}
+
+void removeLocalDevice(LocalDevice* device) {
+    devices.erase(std::remove(devices.begin(), devices.end(), device), devices.end());
+}
+
+uint8_t keyboardActions(int player) {
+    uint8_t actions = 0;
+    if (!validPlayer(player))
+        return actions;
+    for (const ActionKey& entry : ACTION_KEYS[player])
+        if (held(entry.key))
+            actions |= entry.action;
+    return actions;
+}
+
+uint8_t localActions(int player) {
+    uint8_t actions = keyboardActions(player);
+    for (LocalDevice* device : devices)
+        actions |= device->actions(player);
+    return actions;
+}
+
+bool localPause() {
+    bool paused = KeyTable[PAUSE_KEY] == 1;
+    for (LocalDevice* device : devices)
+        paused = device->pauseHeld() || paused;
+    return paused;
+}
+
+StepInput composeLocalStep(float clock) {
+    StepInput input;
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        input.actions[player] =
+            sources[player] ? sources[player]->chooseActions(player) : localActions(player);
+    input.pause = localPause() ? 1 : 0;
+    input.newRound = roundRequested() && roundCanEnd() ? 1 : 0;
+    input.clock = clock;
+    return input;
+}

@@ -1,0 +1,33 @@
+// Running the match one step at a time from a step input, and who runs the steps of a frame.
+//
+// advanceMatch is the one way a step input reaches the match: the network session
+// re-simulates with it, a replay plays with it, the local game plays with it. A MatchDriver
+// decides what a frame step runs; without one the frame runs the local game: one step of the
+// local devices' input (see input/local_input.h) at the frame's clock.
+#pragma once
+
+#include "input/step_input.h"
+#include "platform/d3d.h"
+
+// Starts the next round when the input asks for it and a tank is a wreck, then runs exactly
+// one match update with the input's actions, pause and clock (GameClock is set to the
+// input's clock). Nothing is drawn. The key table and the right mouse button are the local
+// devices' again afterwards.
+HRESULT advanceMatch(IDirect3DDevice7* device, const StepInput& input);
+
+class MatchDriver {
+  public:
+    virtual ~MatchDriver() = default;
+    // Runs the match updates of one frame step (none, one or several). GameClock has already
+    // moved on by the frame's 25 ms. A failure ends the frame step before the drawing.
+    virtual HRESULT runFrame(IDirect3DDevice7* device) = 0;
+    // A line the overlay shows while the driver runs (code page 1250), or null.
+    virtual const char* notice() { return nullptr; }
+};
+
+// Null gives the frames back to the local game. The driver stays the caller's.
+void setMatchDriver(MatchDriver* driver);
+MatchDriver* matchDriver();
+
+// The frame step's match updates: the driver's, or one step of the local game.
+HRESULT runMatchFrame(IDirect3DDevice7* device);

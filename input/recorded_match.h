@@ -1,0 +1,58 @@
+// The match drivers of a recorded match: one records the local game as it is played, the
+// other plays a recording back at a speed the viewer picks, checking the state digests.
+#pragma once
+
+#include <cstdint>
+
+#include "input/match_step.h"
+#include "input/recording.h"
+
+// Steps between two digests in a recording.
+constexpr uint32_t RECORDING_DIGEST_EVERY = 256;
+
+// The digest of the state before the first step, which the set-up alone decides (the frame
+// clock the first step starts at is left out).
+uint64_t setUpDigest();
+
+class RecordingDriver : public MatchDriver {
+  public:
+    RecordingDriver(RecordingWriter& writer, uint32_t digestEvery);
+    HRESULT runFrame(IDirect3DDevice7* device) override;
+
+  private:
+    RecordingWriter& writer;
+    uint32_t digestEvery;
+    uint32_t steps = 0;
+};
+
+// Right and Left double and halve the speed (x1 to x8), Space pauses and resumes. The program
+// is asked to quit after the frame that showed the last step. A digest that differs stops the
+// replay where it parted, with a notice.
+class ReplayDriver : public MatchDriver {
+  public:
+    explicit ReplayDriver(const Recording& recording);
+    HRESULT runFrame(IDirect3DDevice7* device) override;
+    const char* notice() override;
+
+    // The steps played so far; the step after which a digest differed (0: none).
+    uint32_t stepsPlayed() const { return played; }
+    uint32_t partedAt() const { return parted; }
+    bool hasParted() const { return parted != 0 || startParted; }
+    int speed() const { return speedFactor; }
+    bool paused() const { return pausedNow; }
+
+  private:
+    void readViewerKeys();
+    bool checkDigest();
+
+    const Recording& recording;
+    bool started = false;
+    bool startParted = false;
+    uint32_t played = 0;
+    uint32_t parted = 0;
+    size_t nextDigest = 0;
+    int speedFactor = 1;
+    bool pausedNow = false;
+    bool keysDown[3] = {};
+    char noticeText[96] = {};
+};

@@ -1,0 +1,63 @@
+#include "input/rounds.h"
+
+#include "app/app_state.h"
+#include "game/match_rules.h"
+#include "input/match_state.h"
+#include "platform/crt_rand.h"
+
+RoundScore roundScore;
+
+namespace {
+
+MatchState startState;
+bool startTaken = false;
+
+} // namespace
+
+void noteMatchStart() {
+    if (startTaken)
+        return;
+    saveMatchState(startState);
+    startTaken = true;
+}
+
+bool roundCanEnd() {
+    return alive1 == 0 || alive2 == 0;
+}
+
+void startNextRound() {
+    if (!startTaken || !roundCanEnd())
+        return;
+    // What goes on from round to round: the score, the clocks the next step measures from and
+    // the random sequence.
+    RoundScore score = roundScore;
+    float clock = GameClock;
+    float stepStart = matchTime;
+    float controlsStart = controlsTime;
+    unsigned int random = crt::randState();
+    restoreMatchState(startState);
+    roundScore = score;
+    roundScore.round += 1;
+    roundScore.decided = 0;
+    GameClock = clock;
+    matchTime = stepStart;
+    controlsTime = controlsStart;
+    crt::srand(random);
+}
+
+void noteRoundOutcome() {
+    if (roundScore.decided || !roundCanEnd())
+        return;
+    roundScore.decided = 1;
+    // Both wrecked in the same step: nobody wins the round.
+    if (alive1 != 0)
+        roundScore.wins[0] += 1;
+    else if (alive2 != 0)
+        roundScore.wins[1] += 1;
+}
+
+void resetRounds() {
+    roundScore = RoundScore{};
+    startTaken = false;
+    startState.bytes.clear();
+}

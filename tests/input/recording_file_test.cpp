@@ -1,0 +1,199 @@
+// The recording file: what the writer writes the reader reads back; a file that is not a
+// recording, is cut short, damaged or of another format version gets its problem, named in
+// both languages.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "input/recording.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::vector<StepInput> sampleSteps() {
+    std::vector<StepInput> steps;
+    for (int i = 0; i < 600; ++i) {
+        StepInput s;
+        s.actions[0] = static_cast<uint8_t>(i * 7);
+        s.actions[1] = static_cast<uint8_t>(255 - i);
+        s.pause = i % 50 == 3;
+        s.newRound = i == 400;
+        s.clock = 25.0f * (i + 1) + (i > 300 ? 1000 : 0); // a lost display at step 300
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+class RecordingFile : public testing::Test {
+  protected:
+    std::string path(const char* name) { return (directory.path() / name).string(); }
+
+    // A whole recording of the sample steps with a digest every 256 steps.
+    Bytes writeSample(const std::string& file) {
+        RecordingWriter writer(file);
+        EXPECT_TRUE(writer.ok());
+        writer.begin(0xC0FFEE, 256, 0x1122334455667788ull);
+        std::vector<StepInput> steps = sampleSteps();
+        for (size_t i = 0; i < steps.size(); ++i) {
+            writer.step(steps[i]);
+            if ((i + 1) % 256 == 0)
+                writer.digest(static_cast<uint32_t>(i + 1), 1000 + i);
+        }
+        EXPECT_TRUE(writer.finish());
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TemporaryWorkingDirectory directory;
+};
+
+TEST_F(RecordingFile, WhatTheWriterWritesTheReaderReadsBack) {
+    writeSample(path("match.rec"));
+    Recording read;
+    ASSERT_EQ(loadRecording(path("match.rec"), read).error, RecordingError::None);
+    EXPECT_EQ(read.build, buildIdentity());
+    EXPECT_EQ(read.seed, 0xC0FFEEu);
+    EXPECT_EQ(read.digestEvery, 256u);
+    EXPECT_EQ(read.startDigest, 0x1122334455667788ull);
+    std::vector<StepInput> steps = sampleSteps();
+    ASSERT_EQ(read.steps.size(), steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.steps[i].actions[0], steps[i].actions[0]);
+        EXPECT_EQ(read.steps[i].actions[1], steps[i].actions[1]);
+        EXPECT_EQ(read.steps[i].pause, steps[i].pause);
+        EXPECT_EQ(read.steps[i].newRound, steps[i].newRound);
+        EXPECT_EQ(read.steps[i].clock, steps[i].clock);
+    }
+    ASSERT_EQ(read.digests.size(), 2u);
+    EXPECT_EQ(read.digests[0].steps, 256u);
+    EXPECT_EQ(read.digests[1].digest, 1000u + 511);
+}
+
+// The offsets of the sample's parts: magic 8, version 4, build length 2 and the build, seed 4,
+// digest interval 4, start digest 8, then the records.
+size_t recordsStart() {
+    return 8 + 4 + 2 + std::strlen(buildIdentity()) + 4 + 4 + 8;
+}
+
+void setU32(Bytes& bytes, size_t at, uint32_t value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+void setF32(Bytes& bytes, size_t at, float value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+struct BadFile {
+    const char* name;
+    void (*damage)(Bytes&);
+    RecordingError error;
+    const char* terminal; // a part of the terminal's line
+    const char* player;   // a part of the player's line (code page 1250)
+};
+
+const BadFile BAD_FILES[] = {
+    {"empty", [](Bytes& b) { b.clear(); }, RecordingError::NotARecording, "is not a duel recording",
+     "nen\xed z\xe1znam z\xe1pasu"},
+    {"a picture",
+     [](Bytes& b) {
+         b.assign({'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+     },
+     RecordingError::NotARecording, "is not a duel recording", "nen\xed z\xe1znam"},
+    {"another format version", [](Bytes& b) { setU32(b, 8, 7); }, RecordingError::OtherVersion,
+     "is of format 7; this duel plays format 1", "z jin\xe9 verze hry (form\xe1t 7"},
+    {"cut in the header", [](Bytes& b) { b.resize(20); }, RecordingError::CutShort, "is cut short",
+     "ne\xfapln\xfd"},
+    {"cut in a step", [](Bytes& b) { b.resize(recordsStart() + 8 * 10 + 3); },
+     RecordingError::CutShort, "is cut short", "ne\xfapln\xfd"},
+    {"without its end record", [](Bytes& b) { b.resize(b.size() - 13); }, RecordingError::CutShort,
+     "is cut short", "ne\xfapln\xfd"},
+    {"a changed action", [](Bytes& b) { b[recordsStart() + 8 * 42 + 1] ^= ACTION_FIRE; },
+     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+    {"an unknown record", [](Bytes& b) { b[recordsStart() + 8 * 5] = 'X'; },
+     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+    {"unknown step flags", [](Bytes& b) { b[recordsStart() + 3] = 0x80; }, RecordingError::Damaged,
+     "is damaged", "po\x9akozen\xfd"},
+    {"a clock that runs back", [](Bytes& b) { setF32(b, recordsStart() + 8 * 3 + 4, 1); },
+     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+    {"a clock that is not a number",
+     [](Bytes& b) { setF32(b, recordsStart() + 4, std::numeric_limits<float>::quiet_NaN()); },
+     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+    {"a clock a day ahead", [](Bytes& b) { setF32(b, recordsStart() + 4, 86400e3f); },
+     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+    {"an oversized build name", [](Bytes& b) { b[12] = 0xFF, b[13] = 0xFF; },
+     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+    {"bytes after the end", [](Bytes& b) { b.push_back(0); }, RecordingError::Damaged, "is damaged",
+     "po\x9akozen\xfd"},
+};
+
+TEST_F(RecordingFile, ABadFileGetsItsProblemInBothLanguages) {
+    const Bytes good = writeSample(path("good.rec"));
+    for (const BadFile& bad : BAD_FILES) {
+        SCOPED_TRACE(bad.name);
+        Bytes bytes = good;
+        bad.damage(bytes);
+        std::string file = path("bad.rec");
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Recording read;
+        read.seed = 99;
+        RecordingProblem problem = loadRecording(file, read);
+        EXPECT_EQ(problem.error, bad.error);
+        EXPECT_TRUE(read.steps.empty());
+        EXPECT_EQ(read.seed, 0u) << "a part of the bad file was kept";
+        EXPECT_NE(recordingProblemText(problem, file).find(bad.terminal), std::string::npos)
+            << recordingProblemText(problem, file);
+        EXPECT_NE(recordingProblemText(problem, file).find(file), std::string::npos);
+        EXPECT_NE(recordingProblemNotice(problem, file).find(bad.player), std::string::npos)
+            << recordingProblemNotice(problem, file);
+    }
+}
+
+TEST_F(RecordingFile, AFileThatCannotBeARecordingIsNotRead) {
+    std::filesystem::create_directory(path("folder.rec"));
+    {
+        // Sparse: larger than any recording, without the bytes on disk.
+        std::ofstream(path("huge.rec")) << "DUELREC";
+        ASSERT_EQ(truncate(path("huge.rec").c_str(), RECORDING_MAX_BYTES + 1), 0);
+    }
+    ASSERT_EQ(mkfifo(path("pipe.rec").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        RecordingError error;
+        const char* terminal;
+    } cases[] = {
+        {"missing.rec", RecordingError::CannotOpen, "cannot open the recording"},
+        {"folder.rec", RecordingError::NotRegularFile, "is not a regular file"},
+        {"pipe.rec", RecordingError::NotRegularFile, "is not a regular file"},
+        {"huge.rec", RecordingError::TooLarge, "is too large for a recording"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording read;
+        RecordingProblem problem = loadRecording(path(c.name), read);
+        EXPECT_EQ(problem.error, c.error);
+        EXPECT_NE(recordingProblemText(problem, path(c.name)).find(c.terminal), std::string::npos);
+        EXPECT_FALSE(recordingProblemNotice(problem, path(c.name)).empty());
+    }
+}
+
+TEST_F(RecordingFile, AWriterThatCannotOpenItsFileSaysSo) {
+    RecordingWriter writer(path("no/such/folder/match.rec"));
+    EXPECT_FALSE(writer.ok());
+    writer.begin(1, 1, 1);
+    writer.step(StepInput{});
+    EXPECT_FALSE(writer.finish());
+}
+
+} // namespace
