@@ -1,6 +1,7 @@
 // The command line: GNU long options from a table, one row per option, and the help.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,10 @@ struct CommandLine {
     bool help = false;
     std::string recordPath; // --record FILE
     std::string replayPath; // --replay FILE
+    bool host = false;      // --host [PORT]
+    bool join = false;      // --join ADDRESS[:PORT]
+    std::string joinAddress;
+    uint16_t port = 0; // the port to host on or join; 0: the default
 };
 
 struct OptionRow {
@@ -17,6 +22,8 @@ struct OptionRow {
     const char* help;      // one line
     // Takes the option (and its value); false with an error for a value it cannot take.
     bool (*apply)(CommandLine& line, const std::string& value, std::string& error);
+    // The value may be left out (--name alone, or followed by another option).
+    bool valueOptional = false;
 };
 
 enum class ParseResult { Play, Help, Error };

@@ -33,8 +33,7 @@ std::optional<Divergence> DigestCheck::compare(const RollbackSession& session) {
     return std::nullopt;
 }
 
-std::optional<DigestsMessage> DigestCheck::nextRun(const RollbackSession& session,
-                                                   uint32_t least) {
+std::optional<DigestsMessage> DigestCheck::nextRun(const RollbackSession& session, uint32_t least) {
     while (sent_ < session.confirmedSteps() && !session.confirmedDigest(sent_))
         sent_ += 1;
     uint32_t ready = session.confirmedSteps() - sent_;

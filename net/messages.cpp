@@ -107,9 +107,9 @@ Message readWelcome(ByteReader& in) {
 
 Message readRefuse(ByteReader& in) {
     RefuseMessage m;
-    m.reason = static_cast<RefuseReason>(in.within<uint8_t>(
-        in.u8(), static_cast<uint8_t>(RefuseReason::VERSION),
-        static_cast<uint8_t>(RefuseReason::BUSY)));
+    m.reason = static_cast<RefuseReason>(
+        in.within<uint8_t>(in.u8(), static_cast<uint8_t>(RefuseReason::VERSION),
+                           static_cast<uint8_t>(RefuseReason::BUSY)));
     m.version = in.u16();
     m.build = readText(in);
     return m;

@@ -60,9 +60,9 @@ struct RefuseMessage {
 
 // The sender's inputs from firstStep on, all that the receiver has not confirmed yet.
 struct InputsMessage {
-    uint32_t received = 0;  // how many of the receiver's steps the sender holds, in order
-    uint32_t firstStep = 0; // the step of inputs[0]
-    int8_t advantage = 0;   // how many steps the sender believes itself ahead
+    uint32_t received = 0;           // how many of the receiver's steps the sender holds, in order
+    uint32_t firstStep = 0;          // the step of inputs[0]
+    int8_t advantage = 0;            // how many steps the sender believes itself ahead
     std::vector<PlayerInput> inputs; // 1 to MAX_INPUT_WINDOW
 };
 

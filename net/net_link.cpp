@@ -64,8 +64,8 @@ NetLink::NetLink(ENetHost* host, bool hosting, const BuildIdentity& identity)
     : host_(host), hosting_(hosting), identity_(identity),
       state_(hosting ? LinkState::WAITING : LinkState::CONNECTING) {}
 
-std::unique_ptr<NetLink> NetLink::host(uint16_t port, const BuildIdentity& identity,
-                                        uint32_t seed, std::string& error) {
+std::unique_ptr<NetLink> NetLink::host(uint16_t port, const BuildIdentity& identity, uint32_t seed,
+                                       std::string& error) {
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
@@ -78,7 +78,7 @@ std::unique_ptr<NetLink> NetLink::host(uint16_t port, const BuildIdentity& ident
 }
 
 std::unique_ptr<NetLink> NetLink::join(const std::string& address, uint16_t port,
-                                        const BuildIdentity& identity, std::string& error) {
+                                       const BuildIdentity& identity, std::string& error) {
     ENetAddress target{};
     if (enet_address_set_host(&target, address.c_str()) != 0) {
         error = "the address " + address + " is not known";
@@ -114,9 +114,11 @@ LinkFigures NetLink::figures() const {
 
 void NetLink::sendTo(ENetPeer* peer, const Message& message, bool reliable) {
     std::vector<unsigned char> bytes = encodeMessage(message);
-    ENetPacket* packet = enet_packet_create(
-        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
-    if (packet && enet_peer_send(peer, reliable ? RELIABLE_CHANNEL : UNRELIABLE_CHANNEL, packet) < 0)
+    ENetPacket* packet =
+        enet_packet_create(bytes.data(), bytes.size(),
+                           reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet &&
+        enet_peer_send(peer, reliable ? RELIABLE_CHANNEL : UNRELIABLE_CHANNEL, packet) < 0)
         enet_packet_destroy(packet);
 }
 
@@ -185,8 +187,8 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
             malformed_ += 1;
             return;
         }
-        RefuseReason reason = hello->version != identity_.version ? RefuseReason::VERSION
-                                                                   : RefuseReason::BUILD;
+        RefuseReason reason =
+            hello->version != identity_.version ? RefuseReason::VERSION : RefuseReason::BUILD;
         if (hello->version == identity_.version && hello->build == identity_.build) {
             sendTo(peer_, WelcomeMessage{identity_.version, identity_.build, seed_}, true);
             state_ = LinkState::PLAYING;
@@ -195,7 +197,7 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
         }
         // The refused side's values, for this side's notice.
         refusal_ = {reason, hello->version, hello->build};
-        refusedSomeone_ = true;
+        refusals_ += 1;
         refuse(peer_, reason);
         peer_ = nullptr;
         return;

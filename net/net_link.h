@@ -46,9 +46,9 @@ class NetLink {
   public:
     // Nothing, with the reason in error, when ENet or the port cannot be had.
     static std::unique_ptr<NetLink> host(uint16_t port, const BuildIdentity& identity,
-                                          uint32_t seed, std::string& error);
+                                         uint32_t seed, std::string& error);
     static std::unique_ptr<NetLink> join(const std::string& address, uint16_t port,
-                                          const BuildIdentity& identity, std::string& error);
+                                         const BuildIdentity& identity, std::string& error);
     ~NetLink();
     NetLink(const NetLink&) = delete;
     NetLink& operator=(const NetLink&) = delete;
@@ -67,7 +67,8 @@ class NetLink {
     LinkEnd end() const { return end_; }
     // The host's refusal of this joiner; on the host, the last refusal it gave.
     const RefuseMessage& refusal() const { return refusal_; }
-    bool refusedSomeone() const { return refusedSomeone_; }
+    // How many joiners this host refused so far.
+    uint32_t refusals() const { return refusals_; }
     uint32_t seed() const { return seed_; }
     uint16_t port() const;
     // Smoothed round trip in milliseconds, 0 before the first answer.
@@ -99,7 +100,7 @@ class NetLink {
     LinkState state_;
     LinkEnd end_ = LinkEnd::NONE;
     RefuseMessage refusal_;
-    bool refusedSomeone_ = false;
+    uint32_t refusals_ = 0;
     uint32_t seed_ = 0;
     uint32_t since_ = 0;     // when the current phase began
     uint32_t lastHeard_ = 0; // when the other side was last heard

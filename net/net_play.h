@@ -56,8 +56,8 @@ class NetPlay {
     DigestCheck digests_;
     StepPacing pacing_;
     uint32_t stepMs_;
-    uint32_t remoteHolds_ = 0;     // how many of this side's inputs the other holds
-    uint32_t remoteNewest_ = 0;    // the newest step the other side sent an input for
+    uint32_t remoteHolds_ = 0;  // how many of this side's inputs the other holds
+    uint32_t remoteNewest_ = 0; // the newest step the other side sent an input for
     int remoteAhead_ = 0;
     PlayEnd end_ = PlayEnd::NONE;
     Divergence divergence_;

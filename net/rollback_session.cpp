@@ -53,8 +53,7 @@ bool RollbackSession::advance(PlayerInput local) {
     return true;
 }
 
-void RollbackSession::addRemoteInputs(uint32_t firstStep, const PlayerInput* inputs,
-                                      size_t count) {
+void RollbackSession::addRemoteInputs(uint32_t firstStep, const PlayerInput* inputs, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         uint64_t s = uint64_t{firstStep} + i;
         if (s < remote_.size())

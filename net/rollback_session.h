@@ -16,7 +16,7 @@
 constexpr uint32_t MAX_ROLLBACK_STEPS = 8;
 
 struct RollbackFigures {
-    uint64_t corrections = 0;      // rollbacks
+    uint64_t corrections = 0; // rollbacks
     uint64_t stepsSimulatedAgain = 0;
     uint32_t deepestCorrection = 0; // in steps
 };
@@ -65,8 +65,8 @@ class RollbackSession {
     uint32_t firstWrong_ = NONE; // the earliest step simulated with a wrong prediction
     std::vector<PlayerInput> local_;
     std::vector<PlayerInput> remote_;
-    std::array<std::vector<unsigned char>, STATE_SLOTS> states_;   // before step s at s % slots
-    std::array<PlayerInput, STATE_SLOTS> usedRemote_{};             // as simulated
-    std::array<uint64_t, DIGEST_HISTORY> digests_{};                // after step s
+    std::array<std::vector<unsigned char>, STATE_SLOTS> states_; // before step s at s % slots
+    std::array<PlayerInput, STATE_SLOTS> usedRemote_{};          // as simulated
+    std::array<uint64_t, DIGEST_HISTORY> digests_{};             // after step s
     RollbackFigures figures_;
 };

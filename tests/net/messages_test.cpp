@@ -77,11 +77,11 @@ std::vector<unsigned char> oversized() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedMessage,
     testing::Values(
-        Malformed{"unknown type 0", {0, 0, 0, 0, 0}},
-        Malformed{"unknown type 9", {9, 0, 0, 0, 0}},
+        Malformed{"unknown type 0", {0, 0, 0, 0, 0}}, Malformed{"unknown type 9", {9, 0, 0, 0, 0}},
         Malformed{"control character in a build", {1, 1, 0, 2, 'a', '\n'}},
         Malformed{"byte above ASCII in a build", {1, 1, 0, 1, 0xe9}},
-        Malformed{"build longer than allowed", [] {
+        Malformed{"build longer than allowed",
+                  [] {
                       std::vector<unsigned char> b = {1, 1, 0, MAX_BUILD_IDENTITY + 1};
                       b.resize(b.size() + MAX_BUILD_IDENTITY + 1, 'a');
                       return b;
@@ -89,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"refusal reason 0", {3, 0, 1, 0, 0}},
         Malformed{"refusal reason 4", {3, 4, 1, 0, 0}},
         Malformed{"no inputs", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        Malformed{"more inputs than the window", [] {
-                      std::vector<unsigned char> b = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                      MAX_INPUT_WINDOW + 1};
+        Malformed{"more inputs than the window",
+                  [] {
+                      std::vector<unsigned char> b = {
+                          4, 0, 0, 0, 0, 0, 0, 0, 0, 0, MAX_INPUT_WINDOW + 1};
                       b.resize(b.size() + 2 * (MAX_INPUT_WINDOW + 1), 0);
                       return b;
                   }()},

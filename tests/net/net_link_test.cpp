@@ -36,7 +36,7 @@ TEST_P(Handshake, RefusesAMismatchNamingItOnBothSides) {
     EXPECT_EQ(joiner->state(), c.joinerState);
     if (playing) {
         EXPECT_EQ(joiner->seed(), 99u);
-        EXPECT_FALSE(host->refusedSomeone());
+        EXPECT_EQ(host->refusals(), 0u);
         return;
     }
     // The joiner learns the host's values, the host the joiner's.
@@ -45,11 +45,11 @@ TEST_P(Handshake, RefusesAMismatchNamingItOnBothSides) {
     EXPECT_EQ(joiner->refusal().version, own.version);
     EXPECT_EQ(joiner->refusal().build, own.build);
     std::vector<Message> ignored;
-    for (int i = 0; i < 100 && !host->refusedSomeone(); ++i) {
+    for (int i = 0; i < 100 && host->refusals() == 0; ++i) {
         host->poll(nowMs(), ignored);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(host->refusedSomeone());
+    ASSERT_EQ(host->refusals(), 1u);
     EXPECT_EQ(host->refusal().reason, c.reason);
     EXPECT_EQ(host->refusal().version, c.joiner.version);
     EXPECT_EQ(host->refusal().build, c.joiner.build);
@@ -58,14 +58,15 @@ TEST_P(Handshake, RefusesAMismatchNamingItOnBothSides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Identities, Handshake,
-    testing::Values(
-        HandshakeCase{"same", {PROTOCOL_VERSION, "build A"}, LinkState::PLAYING, {}},
-        HandshakeCase{"other_version",
-                      {PROTOCOL_VERSION + 1, "build A"},
-                      LinkState::REFUSED,
-                      RefuseReason::VERSION},
-        HandshakeCase{"other_build", {PROTOCOL_VERSION, "build B"}, LinkState::REFUSED,
-                      RefuseReason::BUILD}),
+    testing::Values(HandshakeCase{"same", {PROTOCOL_VERSION, "build A"}, LinkState::PLAYING, {}},
+                    HandshakeCase{"other_version",
+                                  {PROTOCOL_VERSION + 1, "build A"},
+                                  LinkState::REFUSED,
+                                  RefuseReason::VERSION},
+                    HandshakeCase{"other_build",
+                                  {PROTOCOL_VERSION, "build B"},
+                                  LinkState::REFUSED,
+                                  RefuseReason::BUILD}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetLink, AThirdProgramIsRefusedAndTheMatchGoesOn) {
@@ -109,7 +110,8 @@ class RawJoiner {
                 send(encodeMessage(HelloMessage{PROTOCOL_VERSION, "test build"}), true);
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 auto message = decodeMessage(event.packet->data, event.packet->dataLength);
-                welcomed_ = welcomed_ || (message && std::holds_alternative<WelcomeMessage>(*message));
+                welcomed_ =
+                    welcomed_ || (message && std::holds_alternative<WelcomeMessage>(*message));
                 enet_packet_destroy(event.packet);
             }
         }
@@ -140,7 +142,7 @@ std::vector<std::vector<unsigned char>> malformedPackets() {
         packets.push_back(bytes);
     }
     packets.push_back({4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0x80}); // an unknown input flag
-    packets.push_back({5, 0, 0, 0, 0, 0});                           // no digests
+    packets.push_back({5, 0, 0, 0, 0, 0});                         // no digests
     packets.push_back({0});
     packets.push_back({0xff, 1, 2, 3});
     // Well formed but out of their moment: a handshake during play.
@@ -171,8 +173,8 @@ TEST(NetLink, AHostThatPlaysDropsAndCountsMalformedPacketsAndPlaysOn) {
             joiner.send(malformed[frame / 4], true);
         inputs.push_back(toy::scriptedInput(1, frame));
         uint32_t first = inputs.size() > 16 ? uint32_t(inputs.size() - 16) : 0;
-        joiner.send(encodeMessage(InputsMessage{play.session().step(), first, 0,
-                                                {inputs.begin() + first, inputs.end()}}),
+        joiner.send(encodeMessage(InputsMessage{
+                        play.session().step(), first, 0, {inputs.begin() + first, inputs.end()}}),
                     false);
         joiner.service();
         play.frame(toy::scriptedInput(0, frame), nowMs());

@@ -104,8 +104,8 @@ void UdpRelay::run() {
         for (int i = 0; i < 256; ++i) {
             sockaddr_in from{};
             socklen_t size = sizeof from;
-            ssize_t read = recvfrom(fd, buffer, sizeof buffer, 0,
-                                    reinterpret_cast<sockaddr*>(&from), &size);
+            ssize_t read =
+                recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
             if (read < 0)
                 return;
             if (towardsHost) {

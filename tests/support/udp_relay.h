@@ -12,11 +12,11 @@
 namespace relay {
 
 struct Conditions {
-    uint32_t delayMs = 0;   // one way
-    uint32_t jitterMs = 0;  // up to this much more, at random per packet
-    double loss = 0;        // fraction of packets dropped
-    double duplicate = 0;   // fraction sent twice
-    double reorder = 0;     // fraction held back behind the next ones
+    uint32_t delayMs = 0;  // one way
+    uint32_t jitterMs = 0; // up to this much more, at random per packet
+    double loss = 0;       // fraction of packets dropped
+    double duplicate = 0;  // fraction sent twice
+    double reorder = 0;    // fraction held back behind the next ones
     uint32_t seed = 1;
 };
 
