@@ -213,9 +213,10 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
     } else if (const RefuseMessage* refusal = as<RefuseMessage>(message)) {
         refusal_ = *refusal;
         endWith(LinkEnd::REFUSED);
-    } else {
+    } else if (as<HelloMessage>(message)) {
         malformed_ += 1;
     }
+    // The host's first unreliable messages may overtake its welcome: dropped, not counted.
 }
 
 void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uint32_t nowMs,

@@ -41,6 +41,8 @@ class NetPlay {
     const Divergence& divergence() const { return divergence_; }
     const RollbackSession& session() const { return session_; }
     const PlayFigures& figures() const { return figures_; }
+    // Steps whose digests both sides hold and found equal.
+    uint32_t comparedSteps() const { return digests_.comparedSteps(); }
     // Steps simulated again in the second before the last frame.
     uint32_t stepsAgainLastSecond() const;
 

@@ -39,7 +39,7 @@ std::string writeDivergenceReport(const DivergenceReport& report) {
                      "this side (%s): %016" PRIx64 "\n"
                      "the other side: %016" PRIx64 "\n"
                      "the confirmed steps up to it: %s (duel --replay %s)\n",
-                     report.divergence.step, report.role.c_str(), report.divergence.localDigest,
+                     report.divergence.step + 1, report.role.c_str(), report.divergence.localDigest,
                      report.divergence.remoteDigest, recordingPath.c_str(), recordingPath.c_str());
         std::fclose(file);
     }

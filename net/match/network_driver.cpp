@@ -1,7 +1,6 @@
 #include "net/match/network_driver.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/app_state.h"
 #include "game/game_world.h"
@@ -11,6 +10,7 @@
 #include "input/recording.h"
 #include "net/local_addresses.h"
 #include "net/match/divergence_report.h"
+#include "net/match/test_switches.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 
@@ -19,19 +19,15 @@ namespace {
 constexpr uint32_t REFUSAL_SHOWN_MS = 5000;
 
 // Both key sets, the mouse button and the pads drive the local player's tank.
-PlayerInput localPlayerInput() {
+PlayerInput localPlayerInput(int player, uint32_t step) {
     StepInput local = composeLocalStep(0);
+    if (networkTestSwitches().scriptedInput)
+        return {scriptedActions(player, step), 0};
     PlayerInput input;
     for (int player = 0; player < PLAYER_COUNT; ++player)
         input.actions |= local.actions[player];
     input.flags = (local.pause ? INPUT_PAUSE : 0) | (local.newRound ? INPUT_NEW_ROUND : 0);
     return input;
-}
-
-// The tests' way of making the two sides differ: DUEL_TEST_DIVERGE_STEP names a step.
-uint32_t divergenceForTests() {
-    const char* step = std::getenv("DUEL_TEST_DIVERGE_STEP");
-    return step ? static_cast<uint32_t>(std::strtoul(step, nullptr, 10)) : UINT32_MAX;
 }
 
 } // namespace
@@ -40,7 +36,8 @@ BuildIdentity programIdentity() {
     std::string build = buildIdentity();
     if (build.size() > MAX_BUILD_IDENTITY)
         build.resize(MAX_BUILD_IDENTITY);
-    return {PROTOCOL_VERSION, build};
+    int32_t version = networkTestSwitches().protocolVersion;
+    return {version >= 0 ? static_cast<uint16_t>(version) : PROTOCOL_VERSION, build};
 }
 
 std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& options,
@@ -87,6 +84,32 @@ const char* NetworkDriver::notice() {
 void NetworkDriver::quit() {
     if (phase_ == Phase::PLAYING && play_)
         play_->quit();
+    if (play_ && !figuresPrinted_) {
+        figuresPrinted_ = true;
+        printFigures();
+    }
+}
+
+// The match's figures on standard error as the program ends.
+void NetworkDriver::printFigures() const {
+    const RollbackSession& session = play_->session();
+    const PlayFigures& play = play_->figures();
+    LinkFigures link = link_->figures();
+    std::fprintf(stderr,
+                 "duel: network figures: steps %u confirmed %u compared %u frames %llu "
+                 "corrections %llu again %llu deepest %u waited-input %llu waited-pace %llu "
+                 "sent %llu received %llu malformed %llu rejected %llu rtt %u\n",
+                 session.step(), session.confirmedSteps(), play_->comparedSteps(),
+                 static_cast<unsigned long long>(play.frames),
+                 static_cast<unsigned long long>(session.figures().corrections),
+                 static_cast<unsigned long long>(session.figures().stepsSimulatedAgain),
+                 session.figures().deepestCorrection,
+                 static_cast<unsigned long long>(play.waitedForInput),
+                 static_cast<unsigned long long>(play.waitedForPace),
+                 static_cast<unsigned long long>(link.bytesSent),
+                 static_cast<unsigned long long>(link.bytesReceived),
+                 static_cast<unsigned long long>(link.malformed),
+                 static_cast<unsigned long long>(play.rejected), link_->roundTripMs());
 }
 
 void NetworkDriver::connect(uint32_t nowMs) {
@@ -139,7 +162,7 @@ void NetworkDriver::begin() {
     crt::srand(link_->seed());
     startDigest_ = setUpDigest();
     game_ = std::make_unique<MatchRollbackGame>();
-    game_->driftFrom(divergenceForTests());
+    game_->driftFrom(networkTestSwitches().divergeFromStep);
     play_ = std::make_unique<NetPlay>(*link_, *game_, options_.hosting ? 0 : 1,
                                       static_cast<uint32_t>(NETWORK_STEP_MS));
     phase_ = Phase::PLAYING;
@@ -150,7 +173,13 @@ void NetworkDriver::begin() {
 
 void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     game_->setDevice(device);
-    play_->frame(localPlayerInput(), nowMs);
+    const RollbackSession& session = play_->session();
+    play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
+    uint32_t endAfter = networkTestSwitches().endAfterSteps;
+    if (endAfter && session.step() >= endAfter && !quitAsked_) {
+        quitAsked_ = true;
+        PostQuitMessage(0);
+    }
     switch (play_->end()) {
     case PlayEnd::NONE:
         return;
@@ -163,7 +192,8 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     case PlayEnd::DIVERGED: {
         std::string report = writeReport();
         game_.reset();
-        stop(divergedNotice(play_->divergence().step, report));
+        // Steps counted from 1, as a replay counts them.
+        stop(divergedNotice(play_->divergence().step + 1, report));
         return;
     }
     }

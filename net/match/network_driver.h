@@ -52,6 +52,7 @@ class NetworkDriver : public MatchDriver {
     void begin();
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
     std::string writeReport();
+    void printFigures() const;
 
     std::unique_ptr<NetLink> link_;
     NetworkOptions options_;
@@ -67,6 +68,8 @@ class NetworkDriver : public MatchDriver {
     uint32_t refusalsShown_ = 0;
     bool showingRefusal_ = false;
     int exitCode_ = 0;
+    bool quitAsked_ = false;
+    bool figuresPrinted_ = false;
 };
 
 // The program's identity in the handshake.
