@@ -9,8 +9,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # Frame steps of the long match that make soak plays (make test plays 20 000).
 SOAK_STEPS ?= 200000
+# Steps each network soak case plays (see docs/network.md).
+NET_SOAK_STEPS ?= 20000
 
-.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak
+.PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak net-soak
 
 deps:
 	./scripts/install-deps
@@ -43,6 +45,10 @@ clean:
 soak: build
 	cd $(BUILD)/tests && DUEL_SOAK_STEPS=$(SOAK_STEPS) DUEL_SCREEN=800x600x24 \
 		$(CURDIR)/tests/with-display ./soak_match_soak_xtest
+
+# Every line case of the network match at once, two programs each, figures printed per case.
+net-soak: build
+	cd $(BUILD)/tests && DUEL_NET_SOAK_STEPS=$(NET_SOAK_STEPS) ./net_soak
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:
