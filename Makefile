@@ -41,10 +41,15 @@ bench: build
 clean:
 	rm -rf $(BUILD)
 
-# The long match, its figures printed as it ends (see docs/reliability.md).
+# Steps of the recorded match that make soak replays in fresh processes (make test: 2 500).
+REPLAY_STEPS ?= 20000
+
+# The long match, its figures printed as it ends (see docs/reliability.md); then the long
+# recorded match, replayed.
 soak: build
 	cd $(BUILD)/tests && DUEL_SOAK_STEPS=$(SOAK_STEPS) DUEL_SCREEN=800x600x24 \
 		$(CURDIR)/tests/with-display ./soak_match_soak_xtest
+	cd $(BUILD)/tests && DUEL_REPLAY_STEPS=$(REPLAY_STEPS) ./input_replay_determinism_test
 
 # Every line case of the network match at once, two programs each, figures printed per case.
 net-soak: build

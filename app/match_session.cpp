@@ -64,7 +64,7 @@ int MatchSession::finish(int loopExitCode) {
         if (network->exitCode() != 0)
             return network->exitCode();
     }
-    if (writer && !writer->finish()) {
+    if (recorder && !recorder->finish()) {
         std::fprintf(stderr, "duel: the recording '%s' could not be written whole\n",
                      recordPath.c_str());
         return START_FAILED;

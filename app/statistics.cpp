@@ -54,8 +54,8 @@ void writeHeadline(HDC dc) {
     DeleteObject(headline);
 }
 
-// From the second round on, each player's wins under that player's notice, smaller: tank 2's
-// on the left, tank 1's on the right.
+// From the second round on, each player's wins at the bottom, smaller than the notices and
+// beside the gauges: tank 2's on the left, tank 1's on the right.
 void writeScores(HDC dc) {
     if (roundScore.round < 2)
         return;
@@ -63,12 +63,12 @@ void writeScores(HDC dc) {
         CreateFontA(-18, 12, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
                     CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, small);
-    const int columns[PLAYER_COUNT] = {580, 20};
+    const int columns[PLAYER_COUNT] = {555, 170};
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         char text[32];
         std::snprintf(text, sizeof text, "V\xfdhry: %d", static_cast<int>(roundScore.wins[player]));
-        writeLine(dc, {text, RGB(0, 128, 0), columns[player] - 1, 539});
-        writeLine(dc, {text, RGB(0, 240, 0), columns[player], 540});
+        writeLine(dc, {text, RGB(0, 128, 0), columns[player] - 1, 569});
+        writeLine(dc, {text, RGB(0, 240, 0), columns[player], 570});
     }
     SelectObject(dc, kept);
     DeleteObject(small);
@@ -80,8 +80,8 @@ void writeDriverNotice(HDC dc) {
     const char* notice = driver ? driver->notice() : nullptr;
     if (!notice)
         return;
-    writeLine(dc, {notice, RGB(240, 240, 0), 299, 19});
-    writeLine(dc, {notice, RGB(240, 0, 0), 300, 20});
+    writeLine(dc, {notice, RGB(240, 240, 0), 399, 19});
+    writeLine(dc, {notice, RGB(240, 0, 0), 400, 20});
 }
 
 // During a network match, under the statistics: the round trip and the steps simulated again

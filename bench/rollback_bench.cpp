@@ -1,7 +1,8 @@
-// The rollback session's costs on the real match: saving and restoring the whole state, and
-// a correction of the deepest kind (the state of 8 steps back loaded, the 8 steps simulated
-// again with their saves and digests), with 0, 2,000 and 20,000 live particles. And the bytes
-// a network match sends each way a second, two sides over 127.0.0.1 at the game's pace.
+// The rollback session's costs on the real match (saving and restoring alone are measured as
+// MatchState/save and MatchState/restore): a correction of the deepest kind, the state of 8
+// steps back loaded and the 8 steps simulated again with their saves and digests, with 0,
+// 2,000 and 20,000 live particles. And the bytes a network match sends each way a second, two
+// sides over 127.0.0.1 at the game's pace.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,7 +11,6 @@
 #include "app/display_device.h"
 #include "bench/match_load.h"
 #include "bench/samples.h"
-#include "input/match_state.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/test_switches.h"
 #include "net/net_link.h"
@@ -31,26 +31,6 @@ void report(benchmark::State& state, const Samples& samples, const char* what) {
     std::printf("%-22s particles %5d: %8.1f us (p10 %.1f, p90 %.1f)\n", what, puffCount,
                 samples.trimmedMean(TRIM) * 1e6, samples.quantile(0.1) * 1e6,
                 samples.quantile(0.9) * 1e6);
-}
-
-void saveState(benchmark::State& state) {
-    settle(particlesOnly(state));
-    MatchState saved;
-    Samples samples;
-    for (auto _ : state)
-        samples.add(timed(state, [&] { saveMatchState(saved); }));
-    state.counters["bytes"] = double(saved.bytes.size());
-    report(state, samples, "save");
-}
-
-void restoreState(benchmark::State& state) {
-    settle(particlesOnly(state));
-    MatchState saved;
-    saveMatchState(saved);
-    Samples samples;
-    for (auto _ : state)
-        samples.add(timed(state, [&] { restoreMatchState(saved); }));
-    report(state, samples, "restore");
 }
 
 // Both tanks driving and firing, changing every few steps, as the correction sees them.
@@ -83,24 +63,6 @@ void correction(benchmark::State& state) {
     report(state, samples, "8-step correction");
 }
 
-BENCHMARK(saveState)
-    ->Name("RollbackSave")
-    ->ArgNames({"particles"})
-    ->Args({0})
-    ->Args({2000})
-    ->Args({20000})
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(restoreState)
-    ->Name("RollbackRestore")
-    ->ArgNames({"particles"})
-    ->Args({0})
-    ->Args({2000})
-    ->Args({20000})
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(correction)
     ->Name("Rollback8Steps")
     ->ArgNames({"particles"})

@@ -4,6 +4,7 @@
 // with the current device's.
 #include "input/match_state.h"
 
+#include <cstring>
 #include <new>
 
 #include "app/app_state.h"
@@ -241,11 +242,18 @@ void restoreMatchState(const MatchState& state) {
 uint64_t matchStateDigest() {
     static MatchState scratch;
     saveMatchState(scratch);
-    // FNV-1a over the bytes.
+    // FNV-1a over eight bytes at a time, then the last few.
+    constexpr uint64_t PRIME = 1099511628211ull;
     uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : scratch.bytes) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
+    const unsigned char* p = scratch.bytes.data();
+    size_t size = scratch.bytes.size();
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        hash = (hash ^ word) * PRIME;
     }
+    for (; i < size; ++i)
+        hash = (hash ^ p[i]) * PRIME;
     return hash;
 }

@@ -27,9 +27,20 @@ uint64_t setUpDigest() {
 RecordingDriver::RecordingDriver(RecordingWriter& writer, uint32_t digestEvery)
     : writer(writer), digestEvery(digestEvery ? digestEvery : 1) {}
 
+void RecordingDriver::begin() {
+    if (begun)
+        return;
+    begun = true;
+    writer.begin(crt::randState(), digestEvery, setUpDigest());
+}
+
+bool RecordingDriver::finish() {
+    begin();
+    return writer.finish();
+}
+
 HRESULT RecordingDriver::runFrame(IDirect3DDevice7* device) {
-    if (steps == 0)
-        writer.begin(crt::randState(), digestEvery, setUpDigest());
+    begin();
     StepInput input = composeLocalStep(GameClock);
     HRESULT result = advanceMatch(device, input);
     writer.step(input);

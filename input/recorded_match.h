@@ -18,11 +18,16 @@ class RecordingDriver : public MatchDriver {
   public:
     RecordingDriver(RecordingWriter& writer, uint32_t digestEvery);
     HRESULT runFrame(IDirect3DDevice7* device) override;
+    // Ends the recording (one of no steps when no frame ran); false when a write failed.
+    bool finish();
 
   private:
+    void begin();
+
     RecordingWriter& writer;
     uint32_t digestEvery;
     uint32_t steps = 0;
+    bool begun = false;
 };
 
 // Right and Left double and halve the speed (x1 to x8), Space pauses and resumes. The program
@@ -34,7 +39,8 @@ class ReplayDriver : public MatchDriver {
     HRESULT runFrame(IDirect3DDevice7* device) override;
     const char* notice() override;
 
-    // The steps played so far; the step after which a digest differed (0: none).
+    // The steps played so far; the step after which a digest differed (0: none); whether the
+    // replay parted from the recording, there or at the set-up already.
     uint32_t stepsPlayed() const { return played; }
     uint32_t partedAt() const { return parted; }
     bool hasParted() const { return parted != 0 || startParted; }

@@ -3,6 +3,7 @@
 // disagree on the layout.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,16 +12,17 @@
 
 class StateWriter {
   public:
-    explicit StateWriter(std::vector<unsigned char>& out) : out(out) {}
+    // Appends to out, which has its final size once the writer is gone.
+    explicit StateWriter(std::vector<unsigned char>& out) : out(out), used(out.size()) {}
+    ~StateWriter() { out.resize(used); }
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
 
     template <class T> void value(T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        bytes(&v, sizeof v);
+        std::memcpy(room(sizeof v), &v, sizeof v);
     }
-    void bytes(void* data, size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        out.insert(out.end(), p, p + size);
-    }
+    void bytes(void* data, size_t size) { std::memcpy(room(size), data, size); }
     // A count of entries to follow, each of at least entrySize bytes.
     uint32_t count(uint32_t n, size_t) {
         value(n);
@@ -29,7 +31,17 @@ class StateWriter {
     static constexpr bool loading = false;
 
   private:
+    // Where the next size bytes go; the buffer grows by doubling, kept between saves.
+    unsigned char* room(size_t size) {
+        if (size > out.size() - used)
+            out.resize(std::max(out.size() * 2, used + size + 4096));
+        unsigned char* at = out.data() + used;
+        used += size;
+        return at;
+    }
+
     std::vector<unsigned char>& out;
+    size_t used;
 };
 
 // Reads what StateWriter wrote. Past the end it reads nothing and stays failed.

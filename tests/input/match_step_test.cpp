@@ -274,6 +274,7 @@ TEST_F(MatchStep, TheDigestSeesEachPartOfTheState) {
         {"a rule's value", [] { cooldown2 = 0.1f; }},
         {"the random generator", [] { crt::rand(); }},
         {"the particles", [] { playfield().spawnExplosion(1, 2, 3); }},
+        {"a shell in flight", [] { fireShell(&tank2); }},
         {"the score", [] { roundScore.wins[1] += 1; }},
     };
     const uint64_t before = matchStateDigest();

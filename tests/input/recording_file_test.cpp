@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "input/recorded_match.h"
 #include "input/recording.h"
 #include "tests/support/test_files.h"
 
@@ -186,6 +187,16 @@ TEST_F(RecordingFile, AFileThatCannotBeARecordingIsNotRead) {
         EXPECT_NE(recordingProblemText(problem, path(c.name)).find(c.terminal), std::string::npos);
         EXPECT_FALSE(recordingProblemNotice(problem, path(c.name)).empty());
     }
+}
+
+TEST_F(RecordingFile, AMatchEndedBeforeItsFirstStepIsARecordingOfNoSteps) {
+    RecordingWriter writer(path("short.rec"));
+    RecordingDriver driver(writer, RECORDING_DIGEST_EVERY);
+    EXPECT_TRUE(driver.finish());
+    Recording read;
+    ASSERT_EQ(loadRecording(path("short.rec"), read).error, RecordingError::None);
+    EXPECT_TRUE(read.steps.empty());
+    EXPECT_EQ(read.digestEvery, RECORDING_DIGEST_EVERY);
 }
 
 TEST_F(RecordingFile, AWriterThatCannotOpenItsFileSaysSo) {

@@ -34,6 +34,21 @@ DuelProcess::DuelProcess(bool quietErrors) {
     }
 }
 
+DuelProcess::DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("duel"));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        std::freopen(errorFile.c_str(), "w", stderr);
+        if (chdir(DUEL_RUN_DIR) == 0)
+            execv("./duel", argv.data());
+        _exit(127);
+    }
+}
+
 DuelProcess::~DuelProcess() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);

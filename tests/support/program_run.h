@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace program_run {
 
@@ -15,6 +16,8 @@ class DuelProcess {
   public:
     // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
     explicit DuelProcess(bool quietErrors);
+    // Starts ./duel with these arguments, its standard error going to errorFile.
+    DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile);
     ~DuelProcess();
     DuelProcess(const DuelProcess&) = delete;
     DuelProcess& operator=(const DuelProcess&) = delete;

@@ -1,0 +1,192 @@
+// A long scripted match recorded in one process with the state digest after every step, and
+// replayed in fresh processes: the replay meets every digest; with one step's input changed
+// it parts at exactly that step. Each process is this program again, running one of its
+// disabled child tests on the set-up match through the recording and replay drivers, as the
+// frame step does (nothing is drawn, which does not change the state). The set-up seeds the
+// generator from the real clock: only the recording's seed makes the processes agree.
+// DUEL_REPLAY_STEPS sets the length (2 500 steps by default; make soak plays 20 000).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/app_state.h"
+#include "game/match_rules.h"
+#include "game/match_scene.h"
+#include "input/match_step.h"
+#include "input/recorded_match.h"
+#include "input/recording.h"
+#include "input/rounds.h"
+#include "platform/win32.h"
+#include "tank/tank.h"
+#include "tests/support/match_stage.h"
+#include "tests/support/recording_edit.h"
+#include "tests/support/soak_pilot.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+// After a wreck the players wait this many steps, then press Return for the next round.
+constexpr int WAIT_FOR_NEXT_ROUND = 40;
+// The step whose input the second replay changes (tank 2's forward control).
+constexpr size_t CHANGED_STEP = 900;
+
+int matchSteps() {
+    const char* steps = std::getenv("DUEL_REPLAY_STEPS");
+    return steps ? std::atoi(steps) : 2500;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Runs one child test of this program on the file, writing what it found to the result file.
+int runChild(const char* test, const std::string& file, const std::string& result) {
+    char self[4096] = {};
+    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return -1;
+    std::string command = "DUEL_REPLAY_FILE='" + file + "' DUEL_REPLAY_RESULT='" + result + "' '" +
+                          std::string(self) +
+                          "' --gtest_also_run_disabled_tests --gtest_filter=ReplayChild." + test +
+                          " > '" + result + ".log' 2>&1";
+    return std::system(command.c_str());
+}
+
+struct ReplayResult {
+    uint32_t played = 0;
+    uint32_t partedAt = 0;
+};
+
+ReplayResult readResult(const std::string& path) {
+    ReplayResult result;
+    std::ifstream(path) >> result.played >> result.partedAt;
+    return result;
+}
+
+class ReplayDeterminism : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        directory = new TemporaryWorkingDirectory;
+        recordingPath = (directory->path() / "match.rec").string();
+        recordExit = runChild("DISABLED_Record", recordingPath, recordingPath + ".result");
+        loadRecording(recordingPath, recording);
+    }
+    static void TearDownTestSuite() {
+        delete directory;
+        directory = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(recordExit, 0) << "the recording play failed; see its log";
+        ASSERT_EQ(recording.steps.size(), size_t(matchSteps()));
+        ASSERT_EQ(recording.digests.size(), recording.steps.size()) << "a digest every step";
+    }
+
+    static ReplayResult replay(const std::string& path) {
+        EXPECT_EQ(runChild("DISABLED_Replay", path, path + ".result"), 0);
+        return readResult(path + ".result");
+    }
+
+    static inline TemporaryWorkingDirectory* directory = nullptr;
+    static inline std::string recordingPath;
+    static inline int recordExit = -1;
+    static inline Recording recording;
+};
+
+TEST_F(ReplayDeterminism, TheReplayInAFreshProcessMeetsTheDigestOfEveryStep) {
+    int rounds = 0;
+    for (const StepInput& step : recording.steps)
+        rounds += step.newRound;
+    std::printf("recorded %zu steps with %d round starts\n", recording.steps.size(), rounds);
+    EXPECT_GT(rounds, 0) << "the match never reached a second round";
+
+    ReplayResult result = replay(recordingPath);
+    EXPECT_EQ(result.partedAt, 0u);
+    EXPECT_EQ(result.played, recording.steps.size());
+}
+
+TEST_F(ReplayDeterminism, OneStepsChangedInputPartsTheDigestsAtThatStep) {
+    Recording changed = recording;
+    changed.steps[CHANGED_STEP].actions[1] ^= ACTION_FORWARD;
+    std::string path = (directory->path() / "changed.rec").string();
+    writeRecording(path, changed);
+
+    ReplayResult result = replay(path);
+    EXPECT_EQ(result.partedAt, CHANGED_STEP + 1) << "the digest after the changed step differs";
+    EXPECT_EQ(result.played, CHANGED_STEP + 1) << "the replay stops where it parted";
+}
+
+// The scripted players: manoeuvres of a few seconds from a hash of their number, the turret
+// kept on the foe, the fire control always held; Return a while after each wreck.
+struct ScriptedPlayer {
+    Tank& tank;
+    Tank& foe;
+    int keys[7]; // forward, backward, left, right, turret left, turret right, fire
+};
+
+void press(int key, bool down) {
+    if (key < 0)
+        rightButtonDown = down;
+    else
+        KeyTable[key] = down ? 1 : 0;
+}
+
+void steer(const ScriptedPlayer& player, int step, int number) {
+    uint32_t x = static_cast<uint32_t>(step / 60 * 2 + number) * 2654435761u;
+    x ^= x >> 15;
+    press(player.keys[0], x % 8 < 4);
+    press(player.keys[1], x % 8 == 4);
+    press(player.keys[2], (x >> 4) % 4 == 0);
+    press(player.keys[3], (x >> 4) % 4 == 1);
+    double error = soak::aimError(player.tank, player.foe);
+    press(player.keys[4], error > 2);
+    press(player.keys[5], error < -2);
+    press(player.keys[6], true);
+}
+
+TEST(ReplayChild, DISABLED_Record) {
+    MatchStage& stage = matchStage();
+    RecordingWriter writer(environment("DUEL_REPLAY_FILE"));
+    ASSERT_TRUE(writer.ok());
+    RecordingDriver driver(writer, 1);
+    const ScriptedPlayer players[] = {
+        {tank1, tank2, {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_NUMPAD7, VK_NUMPAD9, -1}},
+        {tank2, tank1, {'W', 'S', 'A', 'D', 'Q', 'E', VK_CONTROL}},
+    };
+    int wreckedAt = -1;
+    for (int step = 0; step < matchSteps(); ++step) {
+        for (int p = 0; p < 2; ++p)
+            steer(players[p], step, p);
+        if (wreckedAt < 0 && roundCanEnd())
+            wreckedAt = step;
+        KeyTable[VK_RETURN] = wreckedAt >= 0 && step == wreckedAt + WAIT_FOR_NEXT_ROUND;
+        if (step > wreckedAt + WAIT_FOR_NEXT_ROUND)
+            wreckedAt = -1;
+        GameClock += 25;
+        driver.runFrame(&stage.device);
+    }
+    EXPECT_TRUE(writer.finish());
+}
+
+TEST(ReplayChild, DISABLED_Replay) {
+    MatchStage& stage = matchStage();
+    MatchStage::releaseAllKeys();
+    Recording recording;
+    ASSERT_EQ(loadRecording(environment("DUEL_REPLAY_FILE"), recording).error,
+              RecordingError::None);
+    ReplayDriver driver(recording);
+    while (!driver.hasParted() && driver.stepsPlayed() < recording.steps.size()) {
+        GameClock += 25;
+        driver.runFrame(&stage.device);
+    }
+    std::ofstream(environment("DUEL_REPLAY_RESULT"))
+        << driver.stepsPlayed() << ' ' << driver.partedAt() << '\n';
+}
+
+} // namespace
