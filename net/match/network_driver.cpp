@@ -216,6 +216,9 @@ HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
     case Phase::CONNECTING:
         preview(device);
         connect(now);
+        // The match's first step is drawn in the frame it begins.
+        if (phase_ == Phase::PLAYING)
+            playFrame(device, now);
         return S_OK;
     case Phase::PLAYING:
         playFrame(device, now);
