@@ -2,12 +2,11 @@
 // malformed packets thrown at a host that plays.
 #include <gtest/gtest.h>
 
-#include <enet/enet.h>
-
 #include <chrono>
 #include <thread>
 
 #include "tests/support/net_sides.h"
+#include "tests/support/raw_joiner.h"
 
 namespace {
 
@@ -84,78 +83,11 @@ TEST(NetLink, AThirdProgramIsRefusedAndTheMatchGoesOn) {
     EXPECT_GT(pair.host.play->session().step(), 50u);
 }
 
-// A joiner written on ENet directly, sending what the test gives it.
-class RawJoiner {
-  public:
-    explicit RawJoiner(uint16_t port) {
-        host_ = enet_host_create(nullptr, 1, 2, 0, 0);
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = port;
-        peer_ = enet_host_connect(host_, &address, 2, 0);
-    }
-    ~RawJoiner() { enet_host_destroy(host_); }
-
-    void send(const std::vector<unsigned char>& bytes, bool reliable) {
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
-                                                reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-        enet_peer_send(peer_, reliable ? 0 : 1, packet);
-        enet_host_flush(host_);
-    }
-    // Services the connection; true once the host's welcome came.
-    bool service() {
-        ENetEvent event;
-        while (enet_host_service(host_, &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT)
-                send(encodeMessage(HelloMessage{PROTOCOL_VERSION, "test build"}), true);
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto message = decodeMessage(event.packet->data, event.packet->dataLength);
-                welcomed_ =
-                    welcomed_ || (message && std::holds_alternative<WelcomeMessage>(*message));
-                enet_packet_destroy(event.packet);
-            }
-        }
-        return welcomed_;
-    }
-
-  private:
-    ENetHost* host_;
-    ENetPeer* peer_;
-    bool welcomed_ = false;
-};
-
-// Every message kind cut short, with a field out of range, or out of its moment.
-std::vector<std::vector<unsigned char>> malformedPackets() {
-    std::vector<Message> kinds = {HelloMessage{PROTOCOL_VERSION, "x"},
-                                  WelcomeMessage{PROTOCOL_VERSION, "x", 1},
-                                  RefuseMessage{RefuseReason::BUSY, 1, "x"},
-                                  InputsMessage{0, 0, 0, {{1, 0}, {2, 0}}},
-                                  DigestsMessage{0, {1, 2}},
-                                  LeaveMessage{LeaveReason::QUIT, 0},
-                                  PingMessage{1},
-                                  PongMessage{1}};
-    std::vector<std::vector<unsigned char>> packets;
-    for (const Message& kind : kinds) {
-        std::vector<unsigned char> bytes = encodeMessage(kind);
-        packets.emplace_back(bytes.begin(), bytes.end() - 1);
-        bytes.push_back(0xff);
-        packets.push_back(bytes);
-    }
-    packets.push_back({4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0x80}); // an unknown input flag
-    packets.push_back({5, 0, 0, 0, 0, 0});                         // no digests
-    packets.push_back({0});
-    packets.push_back({0xff, 1, 2, 3});
-    // Well formed but out of their moment: a handshake during play.
-    packets.push_back(encodeMessage(HelloMessage{PROTOCOL_VERSION, "test build"}));
-    packets.push_back(encodeMessage(WelcomeMessage{PROTOCOL_VERSION, "test build", 5}));
-    return packets;
-}
-
 TEST(NetLink, AHostThatPlaysDropsAndCountsMalformedPacketsAndPlaysOn) {
     std::string error;
     auto host = NetLink::host(0, identity(), 7, error);
     ASSERT_TRUE(host);
-    RawJoiner joiner(host->port());
+    raw_joiner::RawJoiner joiner(host->port(), "test build");
     std::vector<Message> ignored;
     bool welcomed = false;
     for (uint32_t start = nowMs(); !welcomed && nowMs() - start < 3000;) {
@@ -166,16 +98,11 @@ TEST(NetLink, AHostThatPlaysDropsAndCountsMalformedPacketsAndPlaysOn) {
     ASSERT_TRUE(welcomed);
     toy::ToyMatch match;
     NetPlay play(*host, match, 0, 10);
-    std::vector<std::vector<unsigned char>> malformed = malformedPackets();
-    std::vector<PlayerInput> inputs;
+    std::vector<std::vector<unsigned char>> malformed = raw_joiner::malformedPackets("test build");
     for (uint32_t frame = 0; frame < 200; ++frame) {
         if (frame % 4 == 0 && frame / 4 < malformed.size())
             joiner.send(malformed[frame / 4], true);
-        inputs.push_back(toy::scriptedInput(1, frame));
-        uint32_t first = inputs.size() > 16 ? uint32_t(inputs.size() - 16) : 0;
-        joiner.send(encodeMessage(InputsMessage{
-                        play.session().step(), first, 0, {inputs.begin() + first, inputs.end()}}),
-                    false);
+        joiner.send(joiner.inputs(frame + 1, play.session().step()), false);
         joiner.service();
         play.frame(toy::scriptedInput(0, frame), nowMs());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

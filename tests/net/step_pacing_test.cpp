@@ -33,7 +33,7 @@ TEST(StepPacing, OnlyTheSideAheadBySomeStepsWaitsAndNeverTwoFramesRunning) {
 
 TEST(StepPacing, HowFarAheadFromTheNewestStepAndHalfTheRoundTrip) {
     EXPECT_EQ(stepsAhead(100, 100, 0, 25), 0);
-    EXPECT_EQ(stepsAhead(100, 96, 200, 25), 0);  // 100 ms one way: 4 steps on their way
+    EXPECT_EQ(stepsAhead(100, 96, 200, 25), 0); // 100 ms one way: 4 steps on their way
     EXPECT_EQ(stepsAhead(100, 90, 100, 25), 8);
     EXPECT_EQ(stepsAhead(90, 100, 0, 25), -10);
     EXPECT_EQ(stepsAhead(1000, 0, 0, 25), 127);

@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "net/match/network_driver.h"
 #include "tests/support/net_program.h"
+#include "tests/support/raw_joiner.h"
 #include "tests/support/udp_relay.h"
 
 namespace {
@@ -107,6 +109,38 @@ TEST(TwoPrograms, AnotherProtocolVersionIsRefusedNamingItOnBothSides) {
     EXPECT_EQ(joiner.waitForExit(20), 1);
     host.key("key", "Escape");
     EXPECT_EQ(host.waitForExit(20), 0);
+}
+
+TEST(TwoPrograms, AHostThatPlaysDropsMalformedPacketsOfEveryKindAndPlaysOn) {
+    VirtualDisplay hostScreen;
+    ASSERT_TRUE(hostScreen.started());
+    uint16_t port = net_program::freePort();
+    Program host(hostScreen, {"--host", std::to_string(port)});
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    std::string build = programIdentity().build;
+    raw_joiner::RawJoiner joiner(port, build);
+    bool welcomed = false;
+    for (int i = 0; i < 2000 && !welcomed; ++i) {
+        welcomed = joiner.service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(welcomed) << host.errors();
+    std::vector<std::vector<unsigned char>> malformed = raw_joiner::malformedPackets(build);
+    constexpr uint32_t FRAMES = 240;
+    auto start = std::chrono::steady_clock::now();
+    for (uint32_t frame = 0; frame < FRAMES; ++frame) {
+        if (frame % 4 == 0 && frame / 4 < malformed.size())
+            joiner.send(malformed[frame / 4], true);
+        joiner.send(joiner.inputs(frame + 1, 0), false);
+        joiner.service();
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(25 * (frame + 1)));
+    }
+    host.key("key", "Escape");
+    ASSERT_EQ(host.waitForExit(20), 0) << host.errors();
+    auto figures = net_program::figures(host.errors());
+    EXPECT_EQ(figures["malformed"], malformed.size());
+    // It kept stepping with the joiner's inputs all along.
+    EXPECT_GT(figures["confirmed"], FRAMES - 40);
 }
 
 std::string runFile(const std::string& name) {
