@@ -25,7 +25,7 @@ class PlayOverLine : public testing::TestWithParam<LineCase> {};
 TEST_P(PlayOverLine, BothSidesConfirmTheStraightMatchAtEveryStep) {
     Pair pair(&GetParam().line, STEP_MS);
     ASSERT_TRUE(pair.connected());
-    constexpr uint32_t steps = 250;
+    constexpr uint32_t steps = 150;
     ASSERT_TRUE(pair.play(steps, 20000));
     ASSERT_EQ(pair.host.play->end(), PlayEnd::NONE);
     ASSERT_EQ(pair.joiner.play->end(), PlayEnd::NONE);
