@@ -18,8 +18,10 @@
 #include "input/step_input.h"
 
 constexpr uint32_t RECORDING_VERSION = 1;
-// A step's clock may run at most this far past the one before it (a long loss of the display).
-constexpr float RECORDING_MAX_STEP_MS = 60000;
+// A step's clock may run at most this far past the one before it. The display is lost while
+// the full-screen game is away from the focus, and the first step after it spans all that
+// time; an hour leaves room for that and keeps a crafted file from asking for more.
+constexpr float RECORDING_MAX_STEP_MS = 3600e3f;
 constexpr size_t RECORDING_MAX_BYTES = 64u << 20;
 constexpr size_t RECORDING_MAX_BUILD = 200;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
@@ -206,6 +207,41 @@ TEST_F(MatchStep, APlayerWithASourceTakesItsActionsFromItAndTheOtherFromTheKeys)
     EXPECT_EQ(input.actions[0], ACTION_FORWARD);
     EXPECT_EQ(input.actions[1], ACTION_TURRET_LEFT | ACTION_FIRE);
     EXPECT_EQ(composeLocalStep(GameClock + 25).actions[1], ACTION_FORWARD);
+}
+
+class Device : public LocalDevice {
+  public:
+    uint8_t actions(int player) override { return held[player]; }
+    bool pauseHeld() override { return paused; }
+    bool roundRequested() override { return std::exchange(requested, false); }
+    uint8_t held[PLAYER_COUNT] = {};
+    bool paused = false;
+    bool requested = false;
+};
+
+TEST_F(MatchStep, ALocalDeviceAddsItsActionsItsPauseAndItsRoundRequestToTheKeyboards) {
+    Device device;
+    addLocalDevice(&device);
+    KeyTable[VK_UP] = 1;
+    device.held[0] = ACTION_FIRE;
+    device.held[1] = ACTION_TURN_LEFT;
+    StepInput input = composeLocalStep(GameClock + 25);
+    EXPECT_EQ(input.actions[0], ACTION_FORWARD | ACTION_FIRE);
+    EXPECT_EQ(input.actions[1], ACTION_TURN_LEFT);
+    EXPECT_EQ(input.pause, 0);
+    device.paused = true;
+    EXPECT_EQ(composeLocalStep(GameClock + 25).pause, 1);
+
+    device.requested = true;
+    EXPECT_EQ(composeLocalStep(GameClock + 25).newRound, 0) << "no wreck yet";
+    EXPECT_FALSE(device.requested) << "the request was taken all the same";
+    alive1 = 0;
+    device.requested = true;
+    EXPECT_EQ(composeLocalStep(GameClock + 25).newRound, 1);
+    EXPECT_EQ(composeLocalStep(GameClock + 25).newRound, 0);
+
+    removeLocalDevice(&device);
+    EXPECT_EQ(composeLocalStep(GameClock + 25).actions[1], 0);
 }
 
 TEST_F(MatchStep, RestoringAtAStepAndPlayingOnGivesTheSameDigestsAsTheFirstTime) {

@@ -24,6 +24,7 @@
 #include "input/rounds.h"
 #include "platform/win32.h"
 #include "tank/tank.h"
+#include "tests/support/fresh_replay.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_edit.h"
 #include "tests/support/soak_pilot.h"
@@ -46,28 +47,16 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// Runs one child test of this program on the file, writing what it found to the result file.
-int runChild(const char* test, const std::string& file, const std::string& result) {
+// Runs the recording child of this program: it records into the file.
+int recordInChild(const std::string& file) {
     char self[4096] = {};
-    ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return -1;
-    std::string command = "DUEL_REPLAY_FILE='" + file + "' DUEL_REPLAY_RESULT='" + result + "' '" +
-                          std::string(self) +
-                          "' --gtest_also_run_disabled_tests --gtest_filter=ReplayChild." + test +
-                          " > '" + result + ".log' 2>&1";
+    std::string command = "DUEL_REPLAY_FILE='" + file + "' '" + std::string(self) +
+                          "' --gtest_also_run_disabled_tests "
+                          "--gtest_filter=ReplayChild.DISABLED_Record > '" +
+                          file + ".log' 2>&1";
     return std::system(command.c_str());
-}
-
-struct ReplayResult {
-    uint32_t played = 0;
-    uint32_t partedAt = 0;
-};
-
-ReplayResult readResult(const std::string& path) {
-    ReplayResult result;
-    std::ifstream(path) >> result.played >> result.partedAt;
-    return result;
 }
 
 class ReplayDeterminism : public testing::Test {
@@ -75,7 +64,7 @@ class ReplayDeterminism : public testing::Test {
     static void SetUpTestSuite() {
         directory = new TemporaryWorkingDirectory;
         recordingPath = (directory->path() / "match.rec").string();
-        recordExit = runChild("DISABLED_Record", recordingPath, recordingPath + ".result");
+        recordExit = recordInChild(recordingPath);
         loadRecording(recordingPath, recording);
     }
     static void TearDownTestSuite() {
@@ -88,9 +77,11 @@ class ReplayDeterminism : public testing::Test {
         ASSERT_EQ(recording.digests.size(), recording.steps.size()) << "a digest every step";
     }
 
-    static ReplayResult replay(const std::string& path) {
-        EXPECT_EQ(runChild("DISABLED_Replay", path, path + ".result"), 0);
-        return readResult(path + ".result");
+    static fresh_replay::Result replay(const std::string& path) {
+        fresh_replay::Result result = fresh_replay::replay(path);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_FALSE(result.setUpParted);
+        return result;
     }
 
     static inline TemporaryWorkingDirectory* directory = nullptr;
@@ -106,7 +97,7 @@ TEST_F(ReplayDeterminism, TheReplayInAFreshProcessMeetsTheDigestOfEveryStep) {
     std::printf("recorded %zu steps with %d round starts\n", recording.steps.size(), rounds);
     EXPECT_GT(rounds, 0) << "the match never reached a second round";
 
-    ReplayResult result = replay(recordingPath);
+    fresh_replay::Result result = replay(recordingPath);
     EXPECT_EQ(result.partedAt, 0u);
     EXPECT_EQ(result.played, recording.steps.size());
 }
@@ -117,7 +108,7 @@ TEST_F(ReplayDeterminism, OneStepsChangedInputPartsTheDigestsAtThatStep) {
     std::string path = (directory->path() / "changed.rec").string();
     writeRecording(path, changed);
 
-    ReplayResult result = replay(path);
+    fresh_replay::Result result = replay(path);
     EXPECT_EQ(result.partedAt, CHANGED_STEP + 1) << "the digest after the changed step differs";
     EXPECT_EQ(result.played, CHANGED_STEP + 1) << "the replay stops where it parted";
 }
@@ -172,21 +163,6 @@ TEST(ReplayChild, DISABLED_Record) {
         driver.runFrame(&stage.device);
     }
     EXPECT_TRUE(writer.finish());
-}
-
-TEST(ReplayChild, DISABLED_Replay) {
-    MatchStage& stage = matchStage();
-    MatchStage::releaseAllKeys();
-    Recording recording;
-    ASSERT_EQ(loadRecording(environment("DUEL_REPLAY_FILE"), recording).error,
-              RecordingError::None);
-    ReplayDriver driver(recording);
-    while (!driver.hasParted() && driver.stepsPlayed() < recording.steps.size()) {
-        GameClock += 25;
-        driver.runFrame(&stage.device);
-    }
-    std::ofstream(environment("DUEL_REPLAY_RESULT"))
-        << driver.stepsPlayed() << ' ' << driver.partedAt() << '\n';
 }
 
 } // namespace

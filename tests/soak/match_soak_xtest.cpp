@@ -1,16 +1,22 @@
 // A long match played to the end: both players drive, turn, swing their turrets and fire without
 // pause, then wreck each other, and the match plays on with the two wrecks. Nothing the program
 // holds may grow with the length of the play. DUEL_SOAK_STEPS sets the number of frame steps
-// (20 000 by default, about eight minutes of game time); every frame is drawn.
+// (20 000 by default, about eight minutes of game time); every frame is drawn. The play is
+// recorded, and replayed in a fresh process it meets the state digest of every step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "game/match_rules.h"
 #include "game/match_scene.h"
+#include "input/match_step.h"
+#include "input/recorded_match.h"
 #include "tank/tank.h"
 #include "tests/e2e/match_view.h"
+#include "tests/support/fresh_replay.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/soak_census.h"
 #include "tests/support/soak_pilot.h"
@@ -62,7 +68,14 @@ class MatchSoak : public testing::Test {
                 deadAtEnd = !alive1 && !alive2;
             }
         };
+        // The play is recorded with the state digest after every step.
+        recordingPath = std::filesystem::absolute("soak.rec").string();
+        RecordingWriter writer(recordingPath);
+        RecordingDriver recorder(writer, 1);
+        setMatchDriver(&recorder);
         played = new play::Played(play::play(script));
+        setMatchDriver(nullptr);
+        recorded = recorder.finish();
         std::printf("soak of %d frame steps, seed %u\n"
                     "health when the duel began at present %d: tank 1 %g, tank 2 %g; both tanks "
                     "wrecked after present %d\n"
@@ -79,6 +92,8 @@ class MatchSoak : public testing::Test {
         delete census;
     }
 
+    static inline std::string recordingPath;
+    static inline bool recorded = false;
     static int steps;
     static bool wreckedAtEnd;
     static bool deadAtEnd;
@@ -97,6 +112,19 @@ TEST_F(MatchSoak, EveryStepIsPlayedAndEscapeEndsTheProgram) {
     EXPECT_EQ(played->exitCode, 0);
     EXPECT_EQ(played->presents, steps);
     EXPECT_FALSE(played->overran);
+}
+
+TEST_F(MatchSoak, TheRecordedPlayReplaysInAFreshProcessMeetingEveryStepsDigest) {
+    ASSERT_TRUE(recorded);
+    Recording recording;
+    ASSERT_EQ(loadRecording(recordingPath, recording).error, RecordingError::None);
+    EXPECT_GE(recording.steps.size() + 1, size_t(steps)) << "frame steps went unrecorded";
+    EXPECT_EQ(recording.digests.size(), recording.steps.size());
+    fresh_replay::Result result = fresh_replay::replay(recordingPath);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(result.setUpParted);
+    EXPECT_EQ(result.partedAt, 0u);
+    EXPECT_EQ(result.played, recording.steps.size());
 }
 
 TEST_F(MatchSoak, BothTanksAreWreckedAndTheMatchPlaysOnWithTheWrecks) {
