@@ -116,6 +116,21 @@ bool NetPlay::frame(PlayerInput local, uint32_t nowMs) {
     return stepped;
 }
 
+void NetPlay::frameWithoutStep(uint32_t nowMs) {
+    if (end_ != PlayEnd::NONE)
+        return;
+    figures_.frames += 1;
+    figures_.away += 1;
+    takeIn(nowMs);
+    checkDigests();
+    if (end_ != PlayEnd::NONE)
+        return;
+    sendInputs(stepsAhead(session_.step(), remoteNewest_, link_.roundTripMs(), stepMs_));
+    sendDigests(MAX_DIGEST_RUN / 2);
+    link_.flush();
+    noteSecond(nowMs);
+}
+
 void NetPlay::quit() {
     if (end_ == PlayEnd::NONE)
         link_.leave({LeaveReason::QUIT, session_.step()});

@@ -24,6 +24,7 @@ struct PlayFigures {
     uint64_t frames = 0;
     uint64_t waitedForInput = 0; // frames not advanced: too far ahead of the other's inputs
     uint64_t waitedForPace = 0;  // frames not advanced: ahead of the other side
+    uint64_t away = 0;           // frames without a step while the display was away
     uint64_t rejected = 0;       // well-formed messages whose contents were out of place
 };
 
@@ -33,6 +34,10 @@ class NetPlay {
 
     // True when a step was simulated this frame.
     bool frame(PlayerInput local, uint32_t nowMs);
+    // A frame that takes no step (this side's display is away): the other side's messages are
+    // taken in and this side's inputs and digests sent as ever, so that it waits instead of
+    // counting this side as gone.
+    void frameWithoutStep(uint32_t nowMs);
     // This side quits: the other is told.
     void quit();
 

@@ -95,21 +95,21 @@ void NetworkDriver::printFigures() const {
     const RollbackSession& session = play_->session();
     const PlayFigures& play = play_->figures();
     LinkFigures link = link_->figures();
-    std::fprintf(stderr,
-                 "duel: network figures: steps %u confirmed %u compared %u frames %llu "
-                 "corrections %llu again %llu deepest %u waited-input %llu waited-pace %llu "
-                 "sent %llu received %llu malformed %llu rejected %llu rtt %u\n",
-                 session.step(), session.confirmedSteps(), play_->comparedSteps(),
-                 static_cast<unsigned long long>(play.frames),
-                 static_cast<unsigned long long>(session.figures().corrections),
-                 static_cast<unsigned long long>(session.figures().stepsSimulatedAgain),
-                 session.figures().deepestCorrection,
-                 static_cast<unsigned long long>(play.waitedForInput),
-                 static_cast<unsigned long long>(play.waitedForPace),
-                 static_cast<unsigned long long>(link.bytesSent),
-                 static_cast<unsigned long long>(link.bytesReceived),
-                 static_cast<unsigned long long>(link.malformed),
-                 static_cast<unsigned long long>(play.rejected), link_->roundTripMs());
+    std::fprintf(
+        stderr,
+        "duel: network figures: steps %u confirmed %u compared %u frames %llu "
+        "corrections %llu again %llu deepest %u waited-input %llu waited-pace %llu "
+        "away %llu sent %llu received %llu malformed %llu rejected %llu rtt %u\n",
+        session.step(), session.confirmedSteps(), play_->comparedSteps(),
+        static_cast<unsigned long long>(play.frames),
+        static_cast<unsigned long long>(session.figures().corrections),
+        static_cast<unsigned long long>(session.figures().stepsSimulatedAgain),
+        session.figures().deepestCorrection, static_cast<unsigned long long>(play.waitedForInput),
+        static_cast<unsigned long long>(play.waitedForPace),
+        static_cast<unsigned long long>(play.away), static_cast<unsigned long long>(link.bytesSent),
+        static_cast<unsigned long long>(link.bytesReceived),
+        static_cast<unsigned long long>(link.malformed),
+        static_cast<unsigned long long>(play.rejected), link_->roundTripMs());
 }
 
 void NetworkDriver::connect(uint32_t nowMs) {
@@ -180,6 +180,11 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }
+    takeEnd();
+}
+
+// The network match over: the other player left or went silent, or the two sides differ.
+void NetworkDriver::takeEnd() {
     switch (play_->end()) {
     case PlayEnd::NONE:
         return;
@@ -208,6 +213,16 @@ std::string NetworkDriver::writeReport() {
     report.startDigest = startDigest_;
     report.session = &session;
     return writeDivergenceReport(report);
+}
+
+void NetworkDriver::frameWithoutDisplay() {
+    uint32_t now = timeGetTime();
+    if (phase_ == Phase::PLAYING) {
+        play_->frameWithoutStep(now);
+        takeEnd();
+    } else if (phase_ == Phase::CONNECTING) {
+        connect(now);
+    }
 }
 
 HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {

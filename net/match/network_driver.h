@@ -32,6 +32,7 @@ class NetworkDriver : public MatchDriver {
 
     HRESULT runFrame(IDirect3DDevice7* device) override;
     const char* notice() override;
+    void frameWithoutDisplay() override;
     // Tells the other side that this one quits.
     void quit();
 
@@ -51,6 +52,7 @@ class NetworkDriver : public MatchDriver {
     void connect(uint32_t nowMs);
     void begin();
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
+    void takeEnd();
     std::string writeReport();
     void printFigures() const;
 

@@ -4,10 +4,16 @@
 // the joiner's tank stands at the same place on both screens.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include "app/shell.h"
 
 #include "input/match_step.h"
 #include "net/match/network_driver.h"
+#include "platform/testing_display.h"
+#include "platform/testing_win32.h"
 #include "tests/e2e/match_view.h"
 #include "tests/support/net_program.h"
 #include "tests/support/play_harness.h"
@@ -17,10 +23,11 @@ namespace {
 
 using namespace match_view;
 
-// The host drives forward from frame 110 to 130, the joiner from 150 to 190; Space from 220
-// holds the match paused on both sides.
+// The host drives forward from frame 110 to 130, the joiner from 150 to 190; before frame 200
+// the host's display is lost for 110 frame steps; Space from 220 holds the match paused on
+// both sides.
 constexpr int DRIVE = 110, DRIVE_END = 130, JOINER_DRIVES = 150, JOINER_STOPS = 190;
-constexpr int PAUSE = 220, END = 280;
+constexpr int AWAY = 200, AWAY_STEPS = 110, PAUSE = 220, END = 280;
 // The arena below the overlay, whose round-trip line changes from frame to frame.
 constexpr play::Region ARENA = {0, 200, 800, 430};
 
@@ -44,6 +51,16 @@ class NetworkFrames : public testing::Test {
             script.inputs.push_back(play::waitRealTime(frame, 22));
         play::hold(script.inputs, SDL_SCANCODE_UP, DRIVE, DRIVE_END);
         play::hold(script.inputs, SDL_SCANCODE_SPACE, PAUSE, END);
+        // Frame steps go on while the display is lost, at the real pace, presenting nothing.
+        script.inputs.push_back({AWAY, false, [](HWND) {
+                                     display_testing::setDisplayLost(true);
+                                     for (int step = 0; step < AWAY_STEPS; ++step) {
+                                         testing_win32::setClock(timeGetTime() + 25);
+                                         frameStep();
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                                     }
+                                     display_testing::setDisplayLost(false);
+                                 }});
         script.prepare = [] { setMatchDriver(driver); };
         script.onFrame = [](int present) {
             playing[present] = driver->playing();
@@ -93,6 +110,12 @@ TEST_F(NetworkFrames, TheMatchWasOnBeforeEitherDrove) {
     EXPECT_EQ(played->exitCode, 0);
     EXPECT_TRUE(playing[DRIVE - 2]) << joiner->errors();
     EXPECT_TRUE(playing[END - 1]);
+}
+
+TEST_F(NetworkFrames, AHostAwayFromItsDisplayForMoreThanTheSilenceIsNotTakenForGone) {
+    EXPECT_TRUE(playing[AWAY]);
+    EXPECT_EQ(joiner->errors().find("the other player left"), std::string::npos)
+        << joiner->errors();
 }
 
 TEST_F(NetworkFrames, TheLocalTankMovesInTheFirstFrameAfterItsKeyGoesDown) {
