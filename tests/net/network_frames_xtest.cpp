@@ -112,6 +112,14 @@ TEST_F(NetworkFrames, TheMatchWasOnBeforeEitherDrove) {
     EXPECT_TRUE(playing[END - 1]);
 }
 
+// Under the statistics: the round trip in bright green, the steps simulated again in dark.
+TEST_F(NetworkFrames, TheOverlayShowsTheRoundTripAndTheStepsSimulatedAgain) {
+    const play::Region roundTrip = {65, 163, 260, 178};
+    const play::Region again = {65, 178, 300, 193};
+    EXPECT_GT(play::countPixels(frame(DRIVE - 1), roundTrip, play::near({0, 240, 0}, 30)), 30);
+    EXPECT_GT(play::countPixels(frame(DRIVE - 1), again, play::near({0, 128, 0}, 30)), 30);
+}
+
 TEST_F(NetworkFrames, AHostAwayFromItsDisplayForMoreThanTheSilenceIsNotTakenForGone) {
     EXPECT_TRUE(playing[AWAY]);
     EXPECT_EQ(joiner->errors().find("the other player left"), std::string::npos)
