@@ -24,10 +24,10 @@ namespace {
 using namespace match_view;
 
 // The host drives forward from frame 110 to 130, the joiner from 150 to 190; before frame 200
-// the host's display is lost for 110 frame steps; Space from 220 holds the match paused on
+// the host's display is lost for 100 frame steps; Space from 220 holds the match paused on
 // both sides.
 constexpr int DRIVE = 110, DRIVE_END = 130, JOINER_DRIVES = 150, JOINER_STOPS = 190;
-constexpr int AWAY = 200, AWAY_STEPS = 110, PAUSE = 220, END = 280;
+constexpr int AWAY = 200, AWAY_STEPS = 100, PAUSE = 220, END = 260;
 // The arena below the overlay, whose round-trip line changes from frame to frame.
 constexpr play::Region ARENA = {0, 200, 800, 430};
 

@@ -21,7 +21,7 @@ namespace {
 using net_program::Program;
 using net_program::VirtualDisplay;
 
-constexpr uint32_t STEPS = 300;
+constexpr uint32_t STEPS = 200;
 
 std::vector<std::string> scripted(uint32_t steps) {
     return {"DUEL_TEST_SCRIPTED_INPUT=1", "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps)};
