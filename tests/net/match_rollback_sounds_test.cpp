@@ -26,6 +26,9 @@ class MatchRollbackSounds : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         matchStage();
+        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
+            if (sound)
+                sound->Release();
         fillWithRecordingSounds(gameWorld);
         MatchStage::releaseAllKeys();
         saveMatchState(start);
