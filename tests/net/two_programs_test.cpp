@@ -147,12 +147,16 @@ std::string runFile(const std::string& name) {
     return std::string(DUEL_RUN_DIR) + "/" + name;
 }
 
-TEST(TwoPrograms, ADivergenceStopsBothAtItsStepAndTheReportsReplayIt) {
-    VirtualDisplay hostScreen, joinerScreen;
-    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+void removeReports() {
     for (const char* role : {"host", "joiner"})
         for (const char* kind : {".txt", ".rec"})
             unlink(runFile(std::string("duel-divergence-") + role + kind).c_str());
+}
+
+TEST(TwoPrograms, ADivergenceStopsBothAtItsStepAndTheReportsReplayIt) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    removeReports();
     uint16_t port = net_program::freePort();
     std::vector<std::string> env = scripted(2000);
     Program host(hostScreen, {"--host", std::to_string(port)}, env);
@@ -181,6 +185,7 @@ TEST(TwoPrograms, ADivergenceStopsBothAtItsStepAndTheReportsReplayIt) {
         << drifted.errors();
     drifted.key("key", "Escape");
     EXPECT_EQ(drifted.waitForExit(20), 1);
+    removeReports();
 }
 
 } // namespace
