@@ -63,6 +63,15 @@ TEST(TwoPrograms, PlayTheSameMatchOverABadLineAndRefuseAThird) {
     }
 }
 
+// The red of the driver's notice in its line at the top of the screen.
+int noticePixels(const display_testing::Frame& frame) {
+    int count = 0;
+    for (int y = 15; y < 40 && frame.width > 0; ++y)
+        for (int x = 300; x < 560; ++x)
+            count += frame.pixel(x, y) == 0xf00000;
+    return count;
+}
+
 TEST(TwoPrograms, AKilledPeerIsNoticedWithinThreeSecondsAndTheOtherPlaysOn) {
     VirtualDisplay hostScreen, joinerScreen;
     ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
@@ -72,12 +81,16 @@ TEST(TwoPrograms, AKilledPeerIsNoticedWithinThreeSecondsAndTheOtherPlaysOn) {
     Program joiner(joinerScreen, {"--join", address(port)});
     ASSERT_TRUE(joiner.waitForError("the network match begins", 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    display_testing::Frame playing = host.screen();
     joiner.signal(SIGKILL);
     auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(host.waitForError("the other player left", 5));
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(3));
-    // It plays on as a local match: tank 1 drives away from where it stood.
+    // The notice at the top of the screen, red under yellow, and it plays on as a local
+    // match: tank 1 drives away from where it stood.
     display_testing::Frame before = host.screen();
+    EXPECT_EQ(noticePixels(playing), 0);
+    EXPECT_GT(noticePixels(before), 50);
     host.key("keydown", "Up");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     host.key("keyup", "Up");
