@@ -263,13 +263,13 @@ std::vector<MessageSeed> messageSeeds() {
     Writer ping = Writer().u8(7).u32(1000);
     Writer pong = Writer().u8(8).u32(1000);
     Writer exchange;
-    exchange.append(packet(inputs)).append(packet(ping)).append(packet(later))
+    exchange.append(packet(inputs))
+        .append(packet(ping))
+        .append(packet(later))
         .append(packet(digests));
-    return {{"hello", packet(hello)},       {"welcome", packet(welcome)},
-            {"refuse", packet(refuse)},     {"inputs", packet(inputs)},
-            {"digests", packet(digests)},   {"leave", packet(leave)},
-            {"ping", packet(ping)},         {"pong", packet(pong)},
-            {"exchange", exchange.bytes}};
+    return {{"hello", packet(hello)},   {"welcome", packet(welcome)}, {"refuse", packet(refuse)},
+            {"inputs", packet(inputs)}, {"digests", packet(digests)}, {"leave", packet(leave)},
+            {"ping", packet(ping)},     {"pong", packet(pong)},       {"exchange", exchange.bytes}};
 }
 
 bool save(const fs::path& path, const Bytes& bytes) {
