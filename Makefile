@@ -9,9 +9,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # Frame steps of the long match that make soak plays (make test plays 20 000).
 SOAK_STEPS ?= 200000
+# Steps each network soak case plays (see docs/network.md).
+NET_SOAK_STEPS ?= 20000
 
 .PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak \
-	sound-memory bot-matches package package-check
+	net-soak sound-memory bot-matches package package-check
 
 deps:
 	./scripts/install-deps
@@ -68,6 +70,10 @@ sound-memory: build
 # plays two).
 bot-matches: build
 	cd $(BUILD)/tests && DUEL_BOT_SEEDS=10 ./bot_bot_matches_test
+
+# Every line case of the network match at once, two programs each, figures printed per case.
+net-soak: build
+	cd $(BUILD)/tests && DUEL_NET_SOAK_STEPS=$(NET_SOAK_STEPS) ./net_soak
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

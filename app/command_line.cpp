@@ -3,6 +3,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "net/match/network_driver.h"
+#include "net/net_link.h"
+
 namespace {
 
 bool takeHelp(CommandLine& line, const std::string&, std::string&) {
@@ -10,7 +13,46 @@ bool takeHelp(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
+// One match at a time: local and recorded, replayed, or over the network.
+bool conflicts(const CommandLine& line, std::string& error) {
+    int chosen = !line.recordPath.empty() + !line.replayPath.empty() + line.host + line.join;
+    if (chosen <= 1)
+        return false;
+    error = "only one of --record, --replay, --host and --join can be given";
+    return true;
+}
+
+bool takePort(const std::string& text, uint16_t& port, std::string& error) {
+    std::string address;
+    if (!parseAddress("x:" + text, DEFAULT_NETWORK_PORT, address, port)) {
+        error = "the port '" + text + "' is not a number from 1 to 65535";
+        return false;
+    }
+    return true;
+}
+
+bool takeHost(CommandLine& line, const std::string& value, std::string& error) {
+    line.host = true;
+    line.port = DEFAULT_NETWORK_PORT;
+    return !conflicts(line, error) && (value.empty() || takePort(value, line.port, error));
+}
+
+bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
+    line.join = true;
+    if (conflicts(line, error))
+        return false;
+    if (!parseAddress(value, DEFAULT_NETWORK_PORT, line.joinAddress, line.port)) {
+        error = "'" + value + "' is not an ADDRESS or ADDRESS:PORT (a port from 1 to 65535)";
+        return false;
+    }
+    return true;
+}
+
 bool takeRecord(CommandLine& line, const std::string& value, std::string& error) {
+    if (line.host || line.join) {
+        error = "only one of --record, --replay, --host and --join can be given";
+        return false;
+    }
     if (!line.replayPath.empty()) {
         error = "--record and --replay cannot be given together";
         return false;
@@ -20,6 +62,10 @@ bool takeRecord(CommandLine& line, const std::string& value, std::string& error)
 }
 
 bool takeReplay(CommandLine& line, const std::string& value, std::string& error) {
+    if (line.host || line.join) {
+        error = "only one of --record, --replay, --host and --join can be given";
+        return false;
+    }
     if (!line.recordPath.empty()) {
         error = "--record and --replay cannot be given together";
         return false;
@@ -90,6 +136,8 @@ const OptionRow OPTIONS[] = {
     {"write-settings", nullptr, "write the settings file, each setting explained, then end",
      takeWriteSettings},
     {"version", nullptr, "print the version, then end", takeVersion},
+    {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
+    {"join", "ADDRESS[:PORT]", "play against the duel hosting at ADDRESS; drive tank 2", takeJoin},
 };
 
 const char* const CONTROLS[] = {
@@ -105,6 +153,8 @@ const char* const CONTROLS[] = {
     "                 a left-button drag turns the camera, Escape ends the game",
     "Display:         Alt+Enter switches between full screen and a window,",
     "                 F12 saves a screenshot in the pictures folder",
+    "Network:         the local player drives its own tank with either key set, the",
+    "                 mouse button or a pad; either player's Space pauses both sides",
     "Replay:          Right and Left change the speed (x1 to x8), Space pauses,",
     "                 Escape ends the replay",
     "Computer:        with --bot, the player of the other tank may use either key set",
@@ -136,9 +186,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         }
         std::string value;
         if (row->valueName) {
+            bool nextIsOption = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) == 0;
             if (equals != std::string::npos) {
                 value = argument.substr(equals + 1);
-            } else if (row->valueOptional) {
+            } else if (row->valueOptional && (i + 1 >= argc || nextIsOption)) {
                 value.clear();
             } else if (i + 1 < argc) {
                 value = argv[++i];
@@ -146,7 +197,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
                 error = "--" + name + " needs a " + row->valueName;
                 return ParseResult::Error;
             }
-            if (value.empty() && (equals != std::string::npos || !row->valueOptional)) {
+            if (value.empty() && !(row->valueOptional && equals == std::string::npos)) {
                 error = "--" + name + " needs a " + row->valueName;
                 return ParseResult::Error;
             }
@@ -166,7 +217,7 @@ void printHelp(std::FILE* out) {
     for (const OptionRow& row : OPTIONS) {
         std::string option = std::string("--") + row.name;
         if (row.valueName)
-            option += row.valueOptional ? std::string("[=") + row.valueName + "]"
+            option += row.valueOptional ? std::string(" [") + row.valueName + "]"
                                         : std::string(" ") + row.valueName;
         std::fprintf(out, "  %-20s %s\n", option.c_str(), row.help);
     }

@@ -1,6 +1,7 @@
 // The command line: GNU long options from a table, one row per option, and the help.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,10 @@ struct CommandLine {
     int fullScreen = -1;
     bool version = false;       // --version
     bool writeSettings = false; // --write-settings
+    bool host = false;          // --host [PORT]
+    bool join = false;          // --join ADDRESS[:PORT]
+    std::string joinAddress;
+    uint16_t port = 0; // the port to host on or join; 0: the default
 };
 
 // The tanks --bot gives the computer.
@@ -29,7 +34,8 @@ struct OptionRow {
     const char* help;      // one line
     // Takes the option (and its value); false with an error for a value it cannot take.
     bool (*apply)(CommandLine& line, const std::string& value, std::string& error);
-    // The value may be left out (--name alone; --name=VALUE gives one): apply gets "".
+    // The value may be left out: --name alone, or followed by another option; --name=VALUE
+    // or a following non-option argument gives it.
     bool valueOptional = false;
 };
 

@@ -30,8 +30,10 @@ bool updateAndDraw() {
     IDirectDraw7* directDraw = displayDirectDraw();
     if (!device || !directDraw)
         return true;
-    if (FAILED(directDraw->TestCooperativeLevel()))
+    if (FAILED(directDraw->TestCooperativeLevel())) {
+        runMatchFrameWithoutDisplay();
         return false;
+    }
     if (FAILED(runMatchFrame(device)))
         return false;
     drawScene(device);

@@ -17,6 +17,16 @@ void reportStartProblem(const std::string& terminalText, const std::string& play
 }
 
 bool MatchSession::start(const CommandLine& line, int& exitCode) {
+    if (line.host || line.join) {
+        NetworkNotice problem;
+        network = NetworkDriver::start({line.host, line.port, line.joinAddress}, problem);
+        if (!network) {
+            reportStartProblem(problem.terminal, problem.screen);
+            exitCode = START_FAILED;
+            return false;
+        }
+        setMatchDriver(network.get());
+    }
     if (!line.replayPath.empty()) {
         RecordingProblem problem = loadRecording(line.replayPath, recording);
         if (problem.error != RecordingError::None) {
@@ -49,6 +59,11 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
 
 int MatchSession::finish(int loopExitCode) {
     setMatchDriver(nullptr);
+    if (network) {
+        network->quit();
+        if (network->exitCode() != 0)
+            return network->exitCode();
+    }
     if (recorder && !recorder->finish()) {
         std::fprintf(stderr, "duel: the recording '%s' could not be written whole\n",
                      recordPath.c_str());

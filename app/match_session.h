@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "input/recorded_match.h"
+#include "net/match/network_driver.h"
 
 class MatchSession {
   public:
@@ -23,6 +24,7 @@ class MatchSession {
     std::unique_ptr<RecordingDriver> recorder;
     Recording recording;
     std::unique_ptr<ReplayDriver> replay;
+    std::unique_ptr<NetworkDriver> network;
 };
 
 // Shows a problem that ends the program: the terminal's text on standard error, the player's

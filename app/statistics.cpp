@@ -9,6 +9,7 @@
 #include "game/match_rules.h"
 #include "input/match_step.h"
 #include "input/rounds.h"
+#include "net/match/network_driver.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
 #include "playfield/smoke_puff.h"
@@ -93,6 +94,19 @@ void writeScreenshotNotice(HDC dc) {
     writeLine(dc, {text, RGB(240, 0, 0), 240, 560});
 }
 
+// During a network match, under the statistics: the round trip and the steps simulated again
+// in the last second.
+void writeNetworkLines(HDC dc) {
+    const auto* network = dynamic_cast<const NetworkDriver*>(matchDriver());
+    if (!network || !network->playing())
+        return;
+    writeNumberLine(dc, "Odezva:", static_cast<long>(network->roundTripMs()), " ms", RGB(0, 240, 0),
+                    65, 165);
+    writeNumberLine(
+        dc, "Kroky znovu za vte\xf8inu:", static_cast<long>(network->stepsAgainLastSecond()), "",
+        RGB(0, 128, 0), 65, 180);
+}
+
 HRESULT present() {
     HRESULT result = displayContext()->UpdateFrame(0);
     if (result != DDERR_SURFACELOST && result != DDERR_SURFACEBUSY)
@@ -133,6 +147,7 @@ HRESULT drawStatistics() {
                         65, 135);
         writeNumberLine(dc, "Pam\xec\x9d pro textury-voln\xe1:", free / 1000, "KB",
                         RGB(128, 128, 0), 65, 150);
+        writeNetworkLines(dc);
         displayBackBuffer()->ReleaseDC(dc);
     }
     return present();

@@ -33,8 +33,8 @@ int runBenchmarks(const std::string& mode, int argc, char** argv) {
     size_t ran = 0;
     SessionOptions options;
     int code = runGame(options, [&] {
-        ran = benchmark::RunSpecifiedBenchmarks(chosen ? filter
-                                                       : "^(Update|Frame|Text|MatchState|Bot)");
+        ran = benchmark::RunSpecifiedBenchmarks(
+            chosen ? filter : "^(Update|Frame|Text|MatchState|Bot|Rollback)");
         printSummary();
     });
     benchmark::Shutdown();

@@ -240,6 +240,38 @@ std::vector<WaveSeed> waveSeeds() {
 
 // Output ------------------------------------------------------------------------------------
 
+struct MessageSeed {
+    const char* name;
+    Bytes bytes;
+};
+
+// Packets of the network messages, each a length byte and the message, one file a message
+// kind and one with a short exchange.
+std::vector<MessageSeed> messageSeeds() {
+    auto packet = [](const Writer& message) {
+        Writer w;
+        w.u8(uint32_t(message.bytes.size())).append(message.bytes);
+        return w.bytes;
+    };
+    Writer hello = Writer().u8(1).u16(1).u8(4).text("duel");
+    Writer welcome = Writer().u8(2).u16(1).u8(4).text("duel").u32(0x12345678);
+    Writer refuse = Writer().u8(3).u8(1).u16(2).u8(0);
+    Writer inputs = Writer().u8(4).u32(0).u32(0).u8(0).u8(3).u8(1).u8(0).u8(1).u8(1).u8(0x81).u8(0);
+    Writer later = Writer().u8(4).u32(2).u32(2).u8(0xff).u8(2).u8(4).u8(2).u8(4).u8(0);
+    Writer digests = Writer().u8(5).u32(0).u8(2).u32(1).u32(2).u32(3).u32(4);
+    Writer leave = Writer().u8(6).u8(2).u32(7);
+    Writer ping = Writer().u8(7).u32(1000);
+    Writer pong = Writer().u8(8).u32(1000);
+    Writer exchange;
+    exchange.append(packet(inputs))
+        .append(packet(ping))
+        .append(packet(later))
+        .append(packet(digests));
+    return {{"hello", packet(hello)},   {"welcome", packet(welcome)}, {"refuse", packet(refuse)},
+            {"inputs", packet(inputs)}, {"digests", packet(digests)}, {"leave", packet(leave)},
+            {"ping", packet(ping)},     {"pong", packet(pong)},       {"exchange", exchange.bytes}};
+}
+
 bool save(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -277,7 +309,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     fs::path out = argv[1];
-    const char* targets[] = {"bmp_decode", "bmp_texture", "dds_decode", "dds_texture", "wave_load"};
+    const char* targets[] = {"bmp_decode",  "bmp_texture", "dds_decode",
+                             "dds_texture", "wave_load",   "net_message"};
     for (const char* target : targets)
         fs::create_directories(out / target);
     bool ok = true;
@@ -321,5 +354,7 @@ int main(int argc, char** argv) {
         }
     for (const WaveSeed& seed : waveFiles)
         put("wave_load", seed.name, seed.bytes);
+    for (const MessageSeed& seed : messageSeeds())
+        put("net_message", seed.name, seed.bytes);
     return ok ? 0 : 1;
 }

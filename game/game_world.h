@@ -15,6 +15,10 @@ constexpr int SOUND_START = 3;
 constexpr int SOUND_BRAKE = 4;
 constexpr int SOUND_HIT = 5;
 
+// Asked before a sound starts; false keeps it silent (the network match holds back the sounds
+// of steps it simulates again). Null lets every sound play.
+extern bool (*soundGate)(int sound);
+
 constexpr int WORLD_TEXTURE_SLOTS = 15;
 constexpr int WORLD_SOUND_SLOTS = 6;
 

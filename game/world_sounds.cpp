@@ -23,6 +23,8 @@ constexpr StartFailure START_FAILURES[] = {
 
 } // namespace
 
+bool (*soundGate)(int sound) = nullptr;
+
 void GameWorld::loadSounds() {
     HRESULT result = startSound(window, &directSound);
     for (const StartFailure& failure : START_FAILURES)
@@ -34,7 +36,7 @@ void GameWorld::loadSounds() {
 
 // A sound that is still playing starts again from the beginning instead of overlapping itself.
 HRESULT GameWorld::playSound(int n) {
-    if (n < 0 || n >= WORLD_SOUND_SLOTS || !sounds[n])
+    if (n < 0 || n >= WORLD_SOUND_SLOTS || !sounds[n] || (soundGate && !soundGate(n)))
         return S_OK;
     DWORD status = 0;
     sounds[n]->GetStatus(&status);

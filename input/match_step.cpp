@@ -72,3 +72,8 @@ HRESULT runMatchFrame(IDirect3DDevice7* device) {
         return driver->runFrame(device);
     return advanceMatch(device, composeLocalStep(GameClock));
 }
+
+void runMatchFrameWithoutDisplay() {
+    if (driver)
+        driver->frameWithoutDisplay();
+}

@@ -23,6 +23,9 @@ class MatchDriver {
     virtual HRESULT runFrame(IDirect3DDevice7* device) = 0;
     // A line the overlay shows while the driver runs (code page 1250), or null.
     virtual const char* notice() { return nullptr; }
+    // Called instead of runFrame for a frame step while the display is lost: nothing may be
+    // updated or drawn (the network match keeps talking to the other side).
+    virtual void frameWithoutDisplay() {}
 };
 
 // Null gives the frames back to the local game. The driver stays the caller's.
@@ -31,3 +34,5 @@ MatchDriver* matchDriver();
 
 // The frame step's match updates: the driver's, or one step of the local game.
 HRESULT runMatchFrame(IDirect3DDevice7* device);
+// The frame step while the display is lost: the driver's frameWithoutDisplay, or nothing.
+void runMatchFrameWithoutDisplay();

@@ -20,7 +20,10 @@ struct RecordingSoundBuffer : IDirectSoundBuffer {
         playedSounds().push_back(index);
         return S_OK;
     }
-    HRESULT Stop() override { return S_OK; }
+    HRESULT Stop() override {
+        stoppedSounds().push_back(index);
+        return S_OK;
+    }
     HRESULT Lock(DWORD, DWORD, LPVOID*, DWORD*, LPVOID*, DWORD*, DWORD) override {
         return E_NOTIMPL;
     }
@@ -32,6 +35,11 @@ RecordingSoundBuffer buffers[WORLD_SOUND_SLOTS];
 } // namespace
 
 std::vector<int>& playedSounds() {
+    static std::vector<int> sounds;
+    return sounds;
+}
+
+std::vector<int>& stoppedSounds() {
     static std::vector<int> sounds;
     return sounds;
 }

@@ -1,4 +1,4 @@
-// Sound buffers that record each Play instead of sounding, for tests of what plays when.
+// Sound buffers that record each Play and Stop instead of sounding, for tests of what plays when.
 #pragma once
 
 #include <vector>
@@ -7,6 +7,8 @@ class GameWorld;
 
 // The sound indices played since the last clear, in call order.
 std::vector<int>& playedSounds();
+// The sound indices stopped since the last clear, in call order.
+std::vector<int>& stoppedSounds();
 
 // Fills the world's six sound slots with recording buffers (owned by the test support).
 void fillWithRecordingSounds(GameWorld& world);

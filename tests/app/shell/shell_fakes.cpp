@@ -89,6 +89,9 @@ HRESULT runMatchFrame(IDirect3DDevice7*) {
     return fakeGame.updateResult;
 }
 
+// No driver: nothing runs while the display is lost.
+void runMatchFrameWithoutDisplay() {}
+
 HRESULT drawScene(IDirect3DDevice7*) {
     ++fakeGame.scenesDrawn;
     return S_OK;

@@ -1,0 +1,38 @@
+// Network messages from the other side: the decoder, and what the rollback session and the
+// digest comparison make of the messages a packet sequence decodes to. Any bytes give a
+// message or nothing; a decoded message encodes back to the same bytes.
+#include <cstdlib>
+
+#include "net/digest_check.h"
+#include "net/messages.h"
+#include "net/rollback_session.h"
+#include "tests/support/toy_match.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    toy::ToyMatch match;
+    RollbackSession session(match, 0);
+    DigestCheck digests;
+    // Packets: a length byte, then that many bytes.
+    while (size > 0) {
+        size_t length = std::min<size_t>(data[0], size - 1);
+        const uint8_t* packet = data + 1;
+        data += 1 + length;
+        size -= 1 + length;
+        std::optional<Message> message = decodeMessage(packet, length);
+        if (!message)
+            continue;
+        std::vector<unsigned char> bytes = encodeMessage(*message);
+        if (bytes.size() != length || !std::equal(bytes.begin(), bytes.end(), packet))
+            std::abort();
+        if (auto* inputs = std::get_if<InputsMessage>(&*message))
+            session.addRemoteInputs(inputs->firstStep, inputs->inputs.data(),
+                                    inputs->inputs.size());
+        else if (auto* run = std::get_if<DigestsMessage>(&*message))
+            digests.addRemote(*run);
+        session.advance({});
+        digests.compare(session);
+        if (session.step() > session.remoteReceived() + MAX_ROLLBACK_STEPS)
+            std::abort();
+    }
+    return 0;
+}

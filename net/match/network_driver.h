@@ -1,0 +1,78 @@
+// The network match as the frames' match driver. While the two programs find each other the
+// arena stands still under a line saying so; then every frame runs the rollback session's
+// step with the local player's input (either key set, the mouse button, a pad). When the
+// other player leaves or falls silent the match goes on here as a local match; when the two
+// sides differ it stops, and a report with the recording of the confirmed steps is written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "input/match_step.h"
+#include "net/match/match_rollback_game.h"
+#include "net/match/network_notices.h"
+#include "net/net_link.h"
+#include "net/net_play.h"
+
+constexpr uint16_t DEFAULT_NETWORK_PORT = 24680;
+
+struct NetworkOptions {
+    bool hosting = false;
+    uint16_t port = DEFAULT_NETWORK_PORT;
+    std::string address; // the host's, for a joiner
+};
+
+class NetworkDriver : public MatchDriver {
+  public:
+    // Opens the port or starts the connection; nothing when it cannot, with the reason.
+    static std::unique_ptr<NetworkDriver> start(const NetworkOptions& options,
+                                                NetworkNotice& problem);
+    ~NetworkDriver() override;
+
+    HRESULT runFrame(IDirect3DDevice7* device) override;
+    const char* notice() override;
+    void frameWithoutDisplay() override;
+    // Tells the other side that this one quits.
+    void quit();
+
+    // During the network match: the overlay's figures.
+    bool playing() const { return phase_ == Phase::PLAYING; }
+    uint32_t roundTripMs() const { return link_->roundTripMs(); }
+    uint32_t stepsAgainLastSecond() const { return play_ ? play_->stepsAgainLastSecond() : 0; }
+    // 1 once the match was refused, never reached or stopped by a divergence.
+    int exitCode() const { return exitCode_; }
+
+  private:
+    enum class Phase { CONNECTING, PLAYING, LOCAL, STOPPED };
+    NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options);
+    void show(const NetworkNotice& notice);
+    void stop(const NetworkNotice& notice);
+    void preview(IDirect3DDevice7* device);
+    void connect(uint32_t nowMs);
+    void begin();
+    void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
+    void takeEnd();
+    std::string writeReport();
+    void printFigures() const;
+
+    std::unique_ptr<NetLink> link_;
+    NetworkOptions options_;
+    BuildIdentity identity_;
+    Phase phase_ = Phase::CONNECTING;
+    std::unique_ptr<MatchRollbackGame> game_;
+    std::unique_ptr<NetPlay> play_;
+    MatchState setUp_; // the state as set up, kept while the arena is shown before the match
+    bool setUpKept_ = false;
+    uint64_t startDigest_ = 0;
+    std::string notice_;
+    uint32_t noticeUntil_ = 0; // a refused joiner's line gives way to the waiting line
+    uint32_t refusalsShown_ = 0;
+    bool showingRefusal_ = false;
+    int exitCode_ = 0;
+    bool quitAsked_ = false;
+    bool figuresPrinted_ = false;
+};
+
+// The program's identity in the handshake.
+BuildIdentity programIdentity();

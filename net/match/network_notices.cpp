@@ -1,0 +1,79 @@
+#include "net/match/network_notices.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+std::string versions(uint16_t own, uint16_t other) {
+    return std::to_string(own) + ", " + std::to_string(other);
+}
+
+// What differs, in words for the screen and the terminal, the own value first.
+NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
+                         const std::string& ownBuild) {
+    switch (refusal.reason) {
+    case RefuseReason::VERSION:
+        return {"jin\xe1 verze protokolu (tady " + std::to_string(ownVersion) + ", tam " +
+                    std::to_string(refusal.version) + ")",
+                "the protocol versions differ (here and there: " +
+                    versions(ownVersion, refusal.version) + ")"};
+    case RefuseReason::BUILD:
+        return {"jin\xe9 sestaven\xed hry (tady " + ownBuild + ", tam " + refusal.build + ")",
+                "the builds differ (here: " + ownBuild + "; there: " + refusal.build + ")"};
+    case RefuseReason::BUSY:
+        break;
+    }
+    return {"hostitel u\x9e hraje s n\xeck\xfdm jin\xfdm",
+            "the host already plays with someone else"};
+}
+
+} // namespace
+
+NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses) {
+    return {"\xc8"
+            "ek\xe1m na druh\xe9ho hr\xe1\xe8"
+            "e: port " +
+                std::to_string(port) + ", adresy " + joined(addresses),
+            "waiting for the other player on UDP port " + std::to_string(port) + " at " +
+                joined(addresses)};
+}
+
+NetworkNotice connectingNotice(const std::string& address, uint16_t port) {
+    std::string where = address + ":" + std::to_string(port);
+    return {"P\xf8ipojuji se k " + where, "connecting to " + where};
+}
+
+NetworkNotice unreachableNotice(const std::string& address, uint16_t port) {
+    std::string where = address + ":" + std::to_string(port);
+    return {"Hostitel " + where +
+                " neodpov\xed"
+                "d\xe1",
+            "no host answers at " + where};
+}
+
+NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
+                            const std::string& ownBuild) {
+    NetworkNotice what = difference(refusal, ownVersion, ownBuild);
+    return {"Odm\xedtnuto: " + what.screen, "the host refused the match: " + what.terminal};
+}
+
+NetworkNotice refusedJoinerNotice(const RefuseMessage& refusal, uint16_t ownVersion,
+                                  const std::string& ownBuild) {
+    NetworkNotice what = difference(refusal, ownVersion, ownBuild);
+    return {"Odm\xedtnut hr\xe1\xe8: " + what.screen, "refused a player: " + what.terminal};
+}
+
+NetworkNotice leftNotice() {
+    return {"Druh\xfd hr\xe1\xe8 ode\x9el", "the other player left; the match goes on here"};
+}
+
+NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath) {
+    return {"Hry se roze\x9aly v kroku " + std::to_string(step) + "; zpr\xe1va: " + reportPath,
+            "the two sides' matches differ at step " + std::to_string(step) + "; the report is " +
+                reportPath};
+}

@@ -1,0 +1,26 @@
+// The network match's lines: for the player on the screen (Czech, code page 1250) and for the
+// terminal (English).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/messages.h"
+
+struct NetworkNotice {
+    std::string screen;
+    std::string terminal;
+};
+
+NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses);
+NetworkNotice connectingNotice(const std::string& address, uint16_t port);
+NetworkNotice unreachableNotice(const std::string& address, uint16_t port);
+// ownBuild/ownVersion: this side's; the refusal carries the other side's.
+NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
+                            const std::string& ownBuild);
+// The host's line after it refused a joiner whose values the refusal carries.
+NetworkNotice refusedJoinerNotice(const RefuseMessage& refusal, uint16_t ownVersion,
+                                  const std::string& ownBuild);
+NetworkNotice leftNotice();
+NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath);

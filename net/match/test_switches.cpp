@@ -1,0 +1,51 @@
+#include "net/match/test_switches.h"
+
+#include <cstdlib>
+#include <iterator>
+
+#include "input/step_input.h"
+
+namespace {
+
+uint32_t number(const char* name, uint32_t otherwise) {
+    const char* text = std::getenv(name);
+    return text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : otherwise;
+}
+
+NetworkTestSwitches readSwitches() {
+    NetworkTestSwitches switches;
+    switches.divergeFromStep = number("DUEL_TEST_DIVERGE_STEP", UINT32_MAX);
+    switches.endAfterSteps = number("DUEL_TEST_END_AFTER_STEPS", 0);
+    switches.scriptedInput = number("DUEL_TEST_SCRIPTED_INPUT", 0) != 0;
+    switches.protocolVersion = std::getenv("DUEL_TEST_PROTOCOL_VERSION")
+                                   ? static_cast<int32_t>(number("DUEL_TEST_PROTOCOL_VERSION", 0))
+                                   : -1;
+    return switches;
+}
+
+// Held for a stretch of steps each, a different stretch for each player.
+constexpr uint8_t SCRIPT[] = {
+    ACTION_FORWARD,
+    ACTION_FORWARD | ACTION_TURN_LEFT,
+    ACTION_TURRET_RIGHT | ACTION_FIRE,
+    0,
+    ACTION_BACKWARD | ACTION_TURN_RIGHT,
+    ACTION_FIRE,
+    ACTION_TURRET_LEFT,
+    ACTION_CENTRE | ACTION_FORWARD,
+    ACTION_BACKWARD,
+    ACTION_TURN_RIGHT | ACTION_FIRE,
+};
+
+} // namespace
+
+const NetworkTestSwitches& networkTestSwitches() {
+    static const NetworkTestSwitches switches = readSwitches();
+    return switches;
+}
+
+uint8_t scriptedActions(int player, uint32_t step) {
+    uint32_t stretch = player == 0 ? 23 : 31;
+    uint32_t index = (step / stretch + 3 * player) * 7 % std::size(SCRIPT);
+    return SCRIPT[index];
+}

@@ -1,0 +1,22 @@
+// Switches that the tests of the network match set through the environment. Unset, as in
+// play, they change nothing.
+#pragma once
+
+#include <cstdint>
+
+struct NetworkTestSwitches {
+    // DUEL_TEST_DIVERGE_STEP: from this step on this side's state goes its own way.
+    uint32_t divergeFromStep = UINT32_MAX;
+    // DUEL_TEST_END_AFTER_STEPS: the program quits once this many steps are simulated.
+    uint32_t endAfterSteps = 0;
+    // DUEL_TEST_SCRIPTED_INPUT=1: the local player's input follows a fixed script of the step
+    // number instead of the devices.
+    bool scriptedInput = false;
+    // DUEL_TEST_PROTOCOL_VERSION: the protocol version this side announces.
+    int32_t protocolVersion = -1;
+};
+
+const NetworkTestSwitches& networkTestSwitches();
+
+// The script's input of a player at a step: driving, turning, swinging and firing in turns.
+uint8_t scriptedActions(int player, uint32_t step);

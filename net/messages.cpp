@@ -1,0 +1,196 @@
+#include "net/messages.h"
+
+#include "net/byte_codec.h"
+
+namespace {
+
+bool printable(unsigned char c) {
+    return c >= 0x20 && c <= 0x7e;
+}
+
+void writeText(ByteWriter& out, const std::string& text) {
+    out.u8(static_cast<uint8_t>(text.size()));
+    out.raw(text.data(), text.size());
+}
+
+std::string readText(ByteReader& in) {
+    size_t size = in.within<uint8_t>(in.u8(), 0, MAX_BUILD_IDENTITY);
+    const unsigned char* text = in.failed() ? nullptr : in.raw(size);
+    if (!text)
+        return {};
+    for (size_t i = 0; i < size; ++i)
+        if (!printable(text[i]))
+            in.fail();
+    return std::string(reinterpret_cast<const char*>(text), size);
+}
+
+uint32_t readStep(ByteReader& in) {
+    return in.within<uint32_t>(in.u32(), 0, MAX_STEP);
+}
+
+// A count of following items, 1 to maximum; zero when the reader failed.
+size_t readCount(ByteReader& in, size_t maximum) {
+    size_t count = in.within<size_t>(in.u8(), 1, maximum);
+    return in.failed() ? 0 : count;
+}
+
+void write(ByteWriter& out, const HelloMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::HELLO));
+    out.u16(m.version);
+    writeText(out, m.build);
+}
+
+void write(ByteWriter& out, const WelcomeMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::WELCOME));
+    out.u16(m.version);
+    writeText(out, m.build);
+    out.u32(m.seed);
+}
+
+void write(ByteWriter& out, const RefuseMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::REFUSE));
+    out.u8(static_cast<uint8_t>(m.reason));
+    out.u16(m.version);
+    writeText(out, m.build);
+}
+
+void write(ByteWriter& out, const InputsMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::INPUTS));
+    out.u32(m.received);
+    out.u32(m.firstStep);
+    out.u8(static_cast<uint8_t>(m.advantage));
+    out.u8(static_cast<uint8_t>(m.inputs.size()));
+    for (const PlayerInput& input : m.inputs) {
+        out.u8(input.actions);
+        out.u8(input.flags);
+    }
+}
+
+void write(ByteWriter& out, const DigestsMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::DIGESTS));
+    out.u32(m.firstStep);
+    out.u8(static_cast<uint8_t>(m.digests.size()));
+    for (uint64_t digest : m.digests)
+        out.u64(digest);
+}
+
+void write(ByteWriter& out, const LeaveMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::LEAVE));
+    out.u8(static_cast<uint8_t>(m.reason));
+    out.u32(m.step);
+}
+
+void write(ByteWriter& out, const PingMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::PING));
+    out.u32(m.time);
+}
+
+void write(ByteWriter& out, const PongMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::PONG));
+    out.u32(m.time);
+}
+
+Message readHello(ByteReader& in) {
+    HelloMessage m;
+    m.version = in.u16();
+    m.build = readText(in);
+    return m;
+}
+
+Message readWelcome(ByteReader& in) {
+    WelcomeMessage m;
+    m.version = in.u16();
+    m.build = readText(in);
+    m.seed = in.u32();
+    return m;
+}
+
+Message readRefuse(ByteReader& in) {
+    RefuseMessage m;
+    m.reason = static_cast<RefuseReason>(
+        in.within<uint8_t>(in.u8(), static_cast<uint8_t>(RefuseReason::VERSION),
+                           static_cast<uint8_t>(RefuseReason::BUSY)));
+    m.version = in.u16();
+    m.build = readText(in);
+    return m;
+}
+
+Message readInputs(ByteReader& in) {
+    InputsMessage m;
+    m.received = readStep(in);
+    m.firstStep = readStep(in);
+    m.advantage = static_cast<int8_t>(in.u8());
+    size_t count = readCount(in, MAX_INPUT_WINDOW);
+    m.inputs.reserve(count);
+    for (size_t i = 0; i < count && !in.failed(); ++i) {
+        PlayerInput input;
+        input.actions = in.u8();
+        input.flags = in.u8();
+        if (input.flags & ~INPUT_FLAGS_KNOWN)
+            in.fail();
+        m.inputs.push_back(input);
+    }
+    return m;
+}
+
+Message readDigests(ByteReader& in) {
+    DigestsMessage m;
+    m.firstStep = readStep(in);
+    size_t count = readCount(in, MAX_DIGEST_RUN);
+    m.digests.reserve(count);
+    for (size_t i = 0; i < count && !in.failed(); ++i)
+        m.digests.push_back(in.u64());
+    return m;
+}
+
+Message readLeave(ByteReader& in) {
+    LeaveMessage m;
+    m.reason = static_cast<LeaveReason>(
+        in.within<uint8_t>(in.u8(), static_cast<uint8_t>(LeaveReason::QUIT),
+                           static_cast<uint8_t>(LeaveReason::DESYNC)));
+    m.step = readStep(in);
+    return m;
+}
+
+Message readPing(ByteReader& in) {
+    return PingMessage{in.u32()};
+}
+
+Message readPong(ByteReader& in) {
+    return PongMessage{in.u32()};
+}
+
+using MessageReader = Message (*)(ByteReader&);
+// Indexed by MessageType less one.
+constexpr MessageReader READERS[] = {readHello,   readWelcome, readRefuse, readInputs,
+                                     readDigests, readLeave,   readPing,   readPong};
+
+} // namespace
+
+bool validBuildIdentity(const std::string& build) {
+    if (build.size() > MAX_BUILD_IDENTITY)
+        return false;
+    for (unsigned char c : build)
+        if (!printable(c))
+            return false;
+    return true;
+}
+
+std::vector<unsigned char> encodeMessage(const Message& message) {
+    ByteWriter out;
+    std::visit([&out](const auto& m) { write(out, m); }, message);
+    return out.bytes();
+}
+
+std::optional<Message> decodeMessage(const unsigned char* data, size_t size) {
+    if (!data || size == 0 || size > MAX_MESSAGE_BYTES)
+        return std::nullopt;
+    ByteReader in(data + 1, size - 1);
+    size_t type = data[0];
+    if (type < 1 || type > std::size(READERS))
+        return std::nullopt;
+    Message message = READERS[type - 1](in);
+    if (!in.complete())
+        return std::nullopt;
+    return message;
+}

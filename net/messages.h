@@ -1,0 +1,101 @@
+// The messages two duel programs exchange, and their encoding. Decoding checks every length
+// and range and refuses a message with a byte too many or too few; nothing decoded can ask
+// for more memory than the message itself carries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "net/player_input.h"
+
+constexpr uint16_t PROTOCOL_VERSION = 1;
+constexpr size_t MAX_MESSAGE_BYTES = 512;
+constexpr size_t MAX_BUILD_IDENTITY = 64;
+// Inputs sent again in every input message until the other side confirms them.
+constexpr size_t MAX_INPUT_WINDOW = 64;
+constexpr size_t MAX_DIGEST_RUN = 16;
+// Step numbers stay below this, so that a first step and a count never overflow.
+constexpr uint32_t MAX_STEP = 1u << 30;
+
+enum class MessageType : uint8_t {
+    HELLO = 1,
+    WELCOME,
+    REFUSE,
+    INPUTS,
+    DIGESTS,
+    LEAVE,
+    PING,
+    PONG,
+};
+
+// The joiner's first message.
+struct HelloMessage {
+    uint16_t version = PROTOCOL_VERSION;
+    std::string build; // printable ASCII, at most MAX_BUILD_IDENTITY characters
+};
+
+// The host's answer when the two programs match: the match's seed; both start at step 0.
+struct WelcomeMessage {
+    uint16_t version = PROTOCOL_VERSION;
+    std::string build;
+    uint32_t seed = 0;
+};
+
+enum class RefuseReason : uint8_t {
+    VERSION = 1, // protocol versions differ
+    BUILD,       // the same protocol from another build, whose match may run differently
+    BUSY,        // the host already plays with someone
+};
+
+// The refusing side's own version and build, so that both sides can name the difference.
+struct RefuseMessage {
+    RefuseReason reason = RefuseReason::BUSY;
+    uint16_t version = PROTOCOL_VERSION;
+    std::string build;
+};
+
+// The sender's inputs from firstStep on, all that the receiver has not confirmed yet.
+struct InputsMessage {
+    uint32_t received = 0;           // how many of the receiver's steps the sender holds, in order
+    uint32_t firstStep = 0;          // the step of inputs[0]
+    int8_t advantage = 0;            // how many steps the sender believes itself ahead
+    std::vector<PlayerInput> inputs; // 1 to MAX_INPUT_WINDOW
+};
+
+// State digests of consecutive confirmed steps, from firstStep on.
+struct DigestsMessage {
+    uint32_t firstStep = 0;
+    std::vector<uint64_t> digests; // 1 to MAX_DIGEST_RUN
+};
+
+enum class LeaveReason : uint8_t {
+    QUIT = 1,
+    DESYNC,
+};
+
+struct LeaveMessage {
+    LeaveReason reason = LeaveReason::QUIT;
+    uint32_t step = 0;
+};
+
+struct PingMessage {
+    uint32_t time = 0; // the sender's clock in milliseconds
+};
+
+struct PongMessage {
+    uint32_t time = 0; // the ping's time, returned
+};
+
+using Message = std::variant<HelloMessage, WelcomeMessage, RefuseMessage, InputsMessage,
+                             DigestsMessage, LeaveMessage, PingMessage, PongMessage>;
+
+std::vector<unsigned char> encodeMessage(const Message& message);
+// Nothing when the bytes are not exactly one well-formed message.
+std::optional<Message> decodeMessage(const unsigned char* data, size_t size);
+
+// True for a build identity the encoding can carry.
+bool validBuildIdentity(const std::string& build);

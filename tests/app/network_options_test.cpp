@@ -1,0 +1,76 @@
+// The network options on the command line: --host with or without its port, --join with an
+// address and maybe a port, and the combinations refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+struct Case {
+    std::vector<const char*> arguments;
+    ParseResult result;
+    bool host;
+    bool join;
+    const char* address;
+    uint16_t port;
+    const char* error; // a part of the error line
+};
+
+const Case CASES[] = {
+    {{"--host"}, ParseResult::Play, true, false, "", 24680, ""},
+    {{"--host", "3000"}, ParseResult::Play, true, false, "", 3000, ""},
+    {{"--host=65535"}, ParseResult::Play, true, false, "", 65535, ""},
+    {{"--host", "--help"}, ParseResult::Help, true, false, "", 24680, ""},
+    {{"--host", "0"}, ParseResult::Error, true, false, "", 0, "not a number from 1 to 65535"},
+    {{"--host=port"}, ParseResult::Error, true, false, "", 0, "not a number from 1 to 65535"},
+    {{"--host="}, ParseResult::Error, false, false, "", 0, "--host needs a PORT"},
+    {{"--join", "192.168.1.20"}, ParseResult::Play, false, true, "192.168.1.20", 24680, ""},
+    {{"--join=duel.example:4000"}, ParseResult::Play, false, true, "duel.example", 4000, ""},
+    {{"--join"}, ParseResult::Error, false, false, "", 0, "--join needs a ADDRESS[:PORT]"},
+    {{"--join", "10.0.0.1:70000"}, ParseResult::Error, false, true, "", 0, "is not an ADDRESS"},
+    {{"--host", "--join", "x"}, ParseResult::Error, true, true, "", 0, "only one of"},
+    {{"--record", "a.rec", "--host"}, ParseResult::Error, true, false, "", 0, "only one of"},
+    {{"--join", "x", "--replay", "b.rec"}, ParseResult::Error, false, true, "x", 0, "only one of"},
+};
+
+TEST(NetworkOptions, EachArgumentListGivesItsNetworkMatchOrItsError) {
+    for (const Case& c : CASES) {
+        std::vector<const char*> argv = {"duel"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string joined;
+        for (const char* a : c.arguments)
+            joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        CommandLine line;
+        std::string error;
+        ASSERT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
+                  c.result)
+            << error;
+        EXPECT_EQ(line.host, c.host);
+        EXPECT_EQ(line.join, c.join);
+        if (c.result == ParseResult::Error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(line.joinAddress, c.address);
+        EXPECT_EQ(line.port, c.port);
+    }
+}
+
+TEST(NetworkOptions, TheHelpShowsBothWithTheirValues) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    printHelp(out);
+    std::fclose(out);
+    std::string help(text, size);
+    std::free(text);
+    for (const char* part : {"--host [PORT]", "--join ADDRESS[:PORT]", "24680", "Network:"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Every message survives encoding and decoding; every malformed one is refused.
+#include <gtest/gtest.h>
+
+#include "net/messages.h"
+
+namespace {
+
+std::vector<Message> everyKind() {
+    InputsMessage inputs{17, 9, -3, {{0x81, INPUT_PAUSE}, {0xff, 0}, {0, INPUT_NEW_ROUND}}};
+    InputsMessage fullWindow{0, MAX_STEP - MAX_INPUT_WINDOW, 127,
+                             std::vector<PlayerInput>(MAX_INPUT_WINDOW, {7, INPUT_FLAGS_KNOWN})};
+    DigestsMessage digests{40, {0x0123456789abcdefull, 0, ~0ull}};
+    return {HelloMessage{PROTOCOL_VERSION, "1.0 g++12 abc123"},
+            WelcomeMessage{PROTOCOL_VERSION, std::string(MAX_BUILD_IDENTITY, '~'), 0xdeadbeef},
+            RefuseMessage{RefuseReason::BUILD, 65535, ""},
+            inputs,
+            fullWindow,
+            digests,
+            DigestsMessage{0, std::vector<uint64_t>(MAX_DIGEST_RUN, 5)},
+            LeaveMessage{LeaveReason::DESYNC, MAX_STEP},
+            PingMessage{0xffffffff},
+            PongMessage{1}};
+}
+
+bool same(const Message& a, const Message& b) {
+    return encodeMessage(a) == encodeMessage(b) && a.index() == b.index();
+}
+
+TEST(Messages, EveryKindDecodesToWhatWasEncoded) {
+    for (const Message& message : everyKind()) {
+        std::vector<unsigned char> bytes = encodeMessage(message);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        ASSERT_LE(bytes.size(), MAX_MESSAGE_BYTES);
+        std::optional<Message> decoded = decodeMessage(bytes.data(), bytes.size());
+        ASSERT_TRUE(decoded);
+        EXPECT_TRUE(same(*decoded, message));
+    }
+    // Field by field for one, so that a symmetric mistake in both directions shows.
+    std::vector<unsigned char> bytes = encodeMessage(InputsMessage{17, 9, -3, {{0x81, 1}}});
+    auto decoded = std::get<InputsMessage>(*decodeMessage(bytes.data(), bytes.size()));
+    EXPECT_EQ(decoded.received, 17u);
+    EXPECT_EQ(decoded.firstStep, 9u);
+    EXPECT_EQ(decoded.advantage, -3);
+    EXPECT_EQ(decoded.inputs, (std::vector<PlayerInput>{{0x81, 1}}));
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{4, 17, 0, 0, 0, 9, 0, 0, 0, 0xfd, 1, 0x81, 1}));
+}
+
+TEST(Messages, EveryCutAndEveryExtraByteIsRefused) {
+    for (const Message& message : everyKind()) {
+        std::vector<unsigned char> bytes = encodeMessage(message);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        for (size_t size = 0; size < bytes.size(); ++size)
+            EXPECT_FALSE(decodeMessage(bytes.data(), size)) << size;
+        bytes.push_back(0);
+        EXPECT_FALSE(decodeMessage(bytes.data(), bytes.size()));
+    }
+}
+
+struct Malformed {
+    const char* what;
+    std::vector<unsigned char> bytes;
+};
+
+class MalformedMessage : public testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedMessage, IsRefused) {
+    const std::vector<unsigned char>& bytes = GetParam().bytes;
+    EXPECT_FALSE(decodeMessage(bytes.data(), bytes.size()));
+}
+
+std::vector<unsigned char> oversized() {
+    std::vector<unsigned char> bytes = encodeMessage(PingMessage{});
+    bytes.resize(MAX_MESSAGE_BYTES + 1);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedMessage,
+    testing::Values(
+        Malformed{"unknown type 0", {0, 0, 0, 0, 0}}, Malformed{"unknown type 9", {9, 0, 0, 0, 0}},
+        Malformed{"control character in a build", {1, 1, 0, 2, 'a', '\n'}},
+        Malformed{"byte above ASCII in a build", {1, 1, 0, 1, 0xe9}},
+        Malformed{"build longer than allowed",
+                  [] {
+                      std::vector<unsigned char> b = {1, 1, 0, MAX_BUILD_IDENTITY + 1};
+                      b.resize(b.size() + MAX_BUILD_IDENTITY + 1, 'a');
+                      return b;
+                  }()},
+        Malformed{"refusal reason 0", {3, 0, 1, 0, 0}},
+        Malformed{"refusal reason 4", {3, 4, 1, 0, 0}},
+        Malformed{"no inputs", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        Malformed{"more inputs than the window",
+                  [] {
+                      std::vector<unsigned char> b = {
+                          4, 0, 0, 0, 0, 0, 0, 0, 0, 0, MAX_INPUT_WINDOW + 1};
+                      b.resize(b.size() + 2 * (MAX_INPUT_WINDOW + 1), 0);
+                      return b;
+                  }()},
+        Malformed{"unknown input flag", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 4}},
+        Malformed{"first step beyond the last", {4, 0, 0, 0, 0, 1, 0, 0, 0x40, 0, 1, 0, 0}},
+        Malformed{"received beyond the last", {4, 1, 0, 0, 0x40, 0, 0, 0, 0, 0, 1, 0, 0}},
+        Malformed{"no digests", {5, 0, 0, 0, 0, 0}},
+        Malformed{"more digests than a run", {5, 0, 0, 0, 0, MAX_DIGEST_RUN + 1}},
+        Malformed{"leaving for reason 3", {6, 3, 0, 0, 0, 0}},
+        Malformed{"leaving at a step beyond the last", {6, 1, 1, 0, 0, 0x40}},
+        Malformed{"larger than a message", oversized()}),
+    [](const testing::TestParamInfo<Malformed>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(Messages, BuildIdentitiesThatTheEncodingCanCarry) {
+    EXPECT_TRUE(validBuildIdentity("duel 1 RelWithDebInfo g++ 12.2.0"));
+    EXPECT_TRUE(validBuildIdentity(std::string(MAX_BUILD_IDENTITY, 'x')));
+    EXPECT_FALSE(validBuildIdentity(std::string(MAX_BUILD_IDENTITY + 1, 'x')));
+    EXPECT_FALSE(validBuildIdentity("tab\there"));
+}
+
+} // namespace

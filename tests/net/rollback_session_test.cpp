@@ -1,0 +1,170 @@
+// The rollback session over an in-memory line between two sides playing the toy match.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+
+#include "net/rollback_session.h"
+#include "tests/support/toy_match.h"
+
+namespace {
+
+using toy::scriptedInput;
+using toy::ToyMatch;
+
+struct Line {
+    int delayFrames;  // one way
+    int jitterFrames; // up to this much more
+    double loss;
+};
+
+struct Sent {
+    int due;
+    uint32_t received; // how many of the receiver's inputs the sender holds
+    uint32_t firstStep;
+    std::vector<PlayerInput> inputs;
+};
+
+struct Side {
+    explicit Side(int player) : session(match, player) {}
+    ToyMatch match;
+    RollbackSession session;
+    uint32_t otherHolds = 0;
+    uint32_t checked = 0;
+    std::deque<Sent> inbox;
+};
+
+// Both sides play the scripted inputs for `steps` steps over the line; every confirmed digest
+// is compared with the match played straight through. Returns the first step that differs on
+// either side, or UINT32_MAX.
+uint32_t playOver(const Line& line, uint32_t steps, Side& a, Side& b) {
+    std::vector<uint64_t> straight = toy::straightDigests(steps + 2 * MAX_ROLLBACK_STEPS);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> chance(0, 1);
+    std::uniform_int_distribution<int> jitter(0, line.jitterFrames);
+    Side* sides[2] = {&a, &b};
+    for (int frame = 0; frame < 50 * int(steps); ++frame) {
+        for (int i = 0; i < 2; ++i) {
+            Side& side = *sides[i];
+            Side& other = *sides[1 - i];
+            while (!side.inbox.empty() && side.inbox.front().due <= frame) {
+                const Sent& sent = side.inbox.front();
+                side.session.addRemoteInputs(sent.firstStep, sent.inputs.data(),
+                                             sent.inputs.size());
+                side.otherHolds = std::max(side.otherHolds, sent.received);
+                side.inbox.pop_front();
+            }
+            RollbackSession& session = side.session;
+            if (session.step() < steps + MAX_ROLLBACK_STEPS)
+                session.advance(scriptedInput(session.localPlayer(), session.step()));
+            for (; side.checked < session.confirmedSteps(); ++side.checked)
+                if (*session.confirmedDigest(side.checked) != straight[side.checked])
+                    return side.checked;
+            const std::vector<PlayerInput>& local = session.localInputs();
+            if (side.otherHolds < local.size() && chance(random) >= line.loss) {
+                Sent sent{frame + line.delayFrames + jitter(random), session.remoteReceived(),
+                          side.otherHolds,
+                          std::vector<PlayerInput>(local.begin() + side.otherHolds, local.end())};
+                // A later message may overtake: the line keeps them in order of arrival.
+                auto at = other.inbox.end();
+                while (at != other.inbox.begin() && (at - 1)->due > sent.due)
+                    --at;
+                other.inbox.insert(at, std::move(sent));
+            }
+        }
+        if (a.checked >= steps && b.checked >= steps)
+            return UINT32_MAX;
+    }
+    ADD_FAILURE() << "the sides confirmed only " << a.checked << " and " << b.checked << " steps";
+    return 0;
+}
+
+class RollbackOverLine : public testing::TestWithParam<Line> {};
+
+TEST_P(RollbackOverLine, EveryConfirmedStepIsTheStepOfTheStraightMatch) {
+    Side host(0);
+    Side joiner(1);
+    EXPECT_EQ(playOver(GetParam(), 600, host, joiner), UINT32_MAX);
+    for (const Side* side : {&host, &joiner}) {
+        EXPECT_LE(side->session.figures().deepestCorrection, MAX_ROLLBACK_STEPS);
+        if (GetParam().delayFrames > 0) {
+            EXPECT_GT(side->session.figures().corrections, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RollbackOverLine,
+                         testing::Values(Line{0, 0, 0}, Line{1, 0, 0}, Line{3, 2, 0.1},
+                                         Line{7, 4, 0.3}, Line{12, 0, 0}, Line{2, 6, 0.5}));
+
+TEST(RollbackSession, AWrongPredictionLoadsItsStepAndSimulatesAgainToThePresent) {
+    ToyMatch match;
+    RollbackSession session(match, 0);
+    for (uint32_t step = 0; step < 5; ++step)
+        ASSERT_TRUE(session.advance({1, 0}));
+    // Nothing was known of the other player: predicted idle. It did nothing for two steps,
+    // then walked.
+    const PlayerInput real[] = {{0, 0}, {0, 0}, {2, 0}, {2, 0}, {2, 0}};
+    session.addRemoteInputs(0, real, 5);
+    match.advances.clear();
+    ASSERT_TRUE(session.advance({1, 0}));
+
+    EXPECT_EQ(match.corrections, std::vector<uint32_t>{2});
+    ASSERT_EQ(match.advances.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(match.advances[i].step, 2 + i);
+        EXPECT_EQ(match.advances[i].again, i < 3);
+        // The local input goes into its own step; the other's is now known, then predicted.
+        EXPECT_EQ(match.advances[i].inputs[0], (PlayerInput{1, 0}));
+        EXPECT_EQ(match.advances[i].inputs[1], (PlayerInput{2, 0}));
+    }
+    EXPECT_EQ(session.confirmedSteps(), 5u);
+    EXPECT_EQ(session.figures().deepestCorrection, 3u);
+}
+
+TEST(RollbackSession, ARightPredictionCorrectsNothing) {
+    ToyMatch match;
+    RollbackSession session(match, 1);
+    const PlayerInput first = {4, 0};
+    session.addRemoteInputs(0, &first, 1);
+    for (int i = 0; i < 4; ++i)
+        session.advance({});
+    const PlayerInput same[] = {{4, 0}, {4, 0}, {4, 0}};
+    session.addRemoteInputs(1, same, 3);
+    session.advance({});
+    EXPECT_TRUE(match.corrections.empty());
+    EXPECT_EQ(session.confirmedSteps(), 4u);
+}
+
+TEST(RollbackSession, WaitsWhenAsFarAheadAsItMayGo) {
+    ToyMatch match;
+    RollbackSession session(match, 0);
+    for (uint32_t step = 0; step < MAX_ROLLBACK_STEPS; ++step)
+        ASSERT_TRUE(session.advance({}));
+    EXPECT_FALSE(session.advance({}));
+    EXPECT_EQ(session.step(), MAX_ROLLBACK_STEPS);
+    const PlayerInput idle;
+    session.addRemoteInputs(0, &idle, 1);
+    EXPECT_TRUE(session.advance({}));
+    EXPECT_FALSE(session.advance({}));
+}
+
+TEST(RollbackSession, IgnoresInputsAfterAGapTooFarAheadOrChangedOnceHeld) {
+    ToyMatch match;
+    RollbackSession session(match, 0);
+    session.advance({});
+    const PlayerInput walk[] = {{1, 0}, {1, 0}};
+    session.addRemoteInputs(3, walk, 2); // a gap: steps 0 to 2 missing
+    EXPECT_EQ(session.remoteReceived(), 0u);
+    session.addRemoteInputs(0, walk, 2);
+    EXPECT_EQ(session.remoteReceived(), 2u);
+    const PlayerInput changed[] = {{2, 0}, {2, 0}};
+    session.addRemoteInputs(0, changed, 2);
+    EXPECT_EQ(session.remoteInputs()[0], (PlayerInput{1, 0}));
+    std::vector<PlayerInput> far(MAX_ROLLBACK_STEPS + 4, PlayerInput{1, 0});
+    session.addRemoteInputs(2, far.data(), far.size());
+    EXPECT_EQ(session.remoteReceived(), session.step() + MAX_ROLLBACK_STEPS);
+}
+
+} // namespace

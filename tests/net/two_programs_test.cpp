@@ -1,0 +1,204 @@
+// Two duel programs, each on a virtual display of its own, playing over 127.0.0.1: through a
+// bad line, with a third knocking, one killed, of two protocol versions, and diverging.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "net/match/network_driver.h"
+#include "tests/support/net_program.h"
+#include "tests/support/raw_joiner.h"
+#include "tests/support/udp_relay.h"
+
+namespace {
+
+using net_program::Program;
+using net_program::VirtualDisplay;
+
+constexpr uint32_t STEPS = 200;
+
+std::vector<std::string> scripted(uint32_t steps) {
+    return {"DUEL_TEST_SCRIPTED_INPUT=1", "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps)};
+}
+
+std::string address(uint16_t port) {
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+TEST(TwoPrograms, PlayTheSameMatchOverABadLineAndRefuseAThird) {
+    VirtualDisplay hostScreen, joinerScreen, thirdScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started() && thirdScreen.started());
+    uint16_t port = net_program::freePort();
+    relay::UdpRelay line(port, {50, 10, 0.05, 0.02, 0.02, 11});
+    Program host(hostScreen, {"--host", std::to_string(port)}, scripted(STEPS));
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    Program joiner(joinerScreen, {"--join", address(line.port())}, scripted(STEPS));
+    ASSERT_TRUE(host.waitForError("the network match begins", 20)) << host.errors();
+    Program third(thirdScreen, {"--join", address(port)});
+    EXPECT_TRUE(third.waitForError("the host already plays with someone else", 20))
+        << third.errors();
+    third.key("key", "Escape");
+    EXPECT_EQ(third.waitForExit(20), 1);
+
+    ASSERT_EQ(host.waitForExit(60), 0) << host.errors();
+    ASSERT_EQ(joiner.waitForExit(60), 0) << joiner.errors();
+    for (const Program* side : {&host, &joiner}) {
+        std::string errors = side->errors();
+        SCOPED_TRACE(errors);
+        EXPECT_EQ(errors.find("differ"), std::string::npos);
+        auto figures = net_program::figures(errors);
+        EXPECT_GE(figures["steps"], STEPS);
+        // Every step that both confirmed before the first side quit was compared and agreed.
+        EXPECT_GT(figures["compared"], STEPS - 40);
+        EXPECT_LE(figures["deepest"], 8u);
+        EXPECT_EQ(figures["malformed"], 0u);
+        std::printf("%s: %s\n", side == &host ? "host" : "joiner",
+                    errors.substr(errors.rfind("network figures:")).c_str());
+    }
+}
+
+// The red of the driver's notice in its line at the top of the screen.
+int noticePixels(const display_testing::Frame& frame) {
+    int count = 0;
+    for (int y = 15; y < 40 && frame.width > 0; ++y)
+        for (int x = 300; x < 560; ++x)
+            count += frame.pixel(x, y) == 0xf00000;
+    return count;
+}
+
+TEST(TwoPrograms, AKilledPeerIsNoticedWithinThreeSecondsAndTheOtherPlaysOn) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    Program host(hostScreen, {"--host", std::to_string(port)});
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    Program joiner(joinerScreen, {"--join", address(port)});
+    ASSERT_TRUE(joiner.waitForError("the network match begins", 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    display_testing::Frame playing = host.screen();
+    joiner.signal(SIGKILL);
+    auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(host.waitForError("the other player left", 5));
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(3));
+    // The notice at the top of the screen, red under yellow, and it plays on as a local
+    // match: tank 1 drives away from where it stood.
+    display_testing::Frame before = host.screen();
+    EXPECT_EQ(noticePixels(playing), 0);
+    EXPECT_GT(noticePixels(before), 50);
+    host.key("keydown", "Up");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    host.key("keyup", "Up");
+    display_testing::Frame after = host.screen();
+    ASSERT_EQ(before.rgb.size(), after.rgb.size());
+    int changed = 0;
+    for (int y = 250; y < 350; ++y)
+        for (int x = 450; x < 650; ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y);
+    EXPECT_GT(changed, 500);
+    host.key("key", "Escape");
+    EXPECT_EQ(host.waitForExit(20), 0);
+}
+
+TEST(TwoPrograms, AnotherProtocolVersionIsRefusedNamingItOnBothSides) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    Program host(hostScreen, {"--host", std::to_string(port)});
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    Program joiner(joinerScreen, {"--join", address(port)}, {"DUEL_TEST_PROTOCOL_VERSION=7"});
+    EXPECT_TRUE(joiner.waitForError(
+        "the host refused the match: the protocol versions differ (here and there: 7, 1)", 20))
+        << joiner.errors();
+    EXPECT_TRUE(host.waitForError(
+        "refused a player: the protocol versions differ (here and there: 1, 7)", 20))
+        << host.errors();
+    joiner.key("key", "Escape");
+    EXPECT_EQ(joiner.waitForExit(20), 1);
+    host.key("key", "Escape");
+    EXPECT_EQ(host.waitForExit(20), 0);
+}
+
+TEST(TwoPrograms, AHostThatPlaysDropsMalformedPacketsOfEveryKindAndPlaysOn) {
+    VirtualDisplay hostScreen;
+    ASSERT_TRUE(hostScreen.started());
+    uint16_t port = net_program::freePort();
+    Program host(hostScreen, {"--host", std::to_string(port)});
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    std::string build = programIdentity().build;
+    raw_joiner::RawJoiner joiner(port, build);
+    bool welcomed = false;
+    for (int i = 0; i < 2000 && !welcomed; ++i) {
+        welcomed = joiner.service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(welcomed) << host.errors();
+    std::vector<std::vector<unsigned char>> malformed = raw_joiner::malformedPackets(build);
+    constexpr uint32_t FRAMES = 240;
+    auto start = std::chrono::steady_clock::now();
+    for (uint32_t frame = 0; frame < FRAMES; ++frame) {
+        if (frame % 4 == 0 && frame / 4 < malformed.size())
+            joiner.send(malformed[frame / 4], true);
+        joiner.send(joiner.inputs(frame + 1, 0), false);
+        joiner.service();
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(25 * (frame + 1)));
+    }
+    host.key("key", "Escape");
+    ASSERT_EQ(host.waitForExit(20), 0) << host.errors();
+    auto figures = net_program::figures(host.errors());
+    EXPECT_EQ(figures["malformed"], malformed.size());
+    // It kept stepping with the joiner's inputs all along.
+    EXPECT_GT(figures["confirmed"], FRAMES - 40);
+}
+
+std::string runFile(const std::string& name) {
+    return std::string(DUEL_RUN_DIR) + "/" + name;
+}
+
+void removeReports() {
+    for (const char* role : {"host", "joiner"})
+        for (const char* kind : {".txt", ".rec"})
+            unlink(runFile(std::string("duel-divergence-") + role + kind).c_str());
+}
+
+TEST(TwoPrograms, ADivergenceStopsBothAtItsStepAndTheReportsReplayIt) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    removeReports();
+    uint16_t port = net_program::freePort();
+    std::vector<std::string> env = scripted(2000);
+    Program host(hostScreen, {"--host", std::to_string(port)}, env);
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    // From the step of index 90 on, which is the 91st.
+    env.push_back("DUEL_TEST_DIVERGE_STEP=90");
+    Program joiner(joinerScreen, {"--join", address(port)}, env);
+    const std::string stopped = "the two sides' matches differ at step 91";
+    EXPECT_TRUE(host.waitForError(stopped, 30)) << host.errors();
+    EXPECT_TRUE(joiner.waitForError(stopped, 30)) << joiner.errors();
+    for (Program* side : {&host, &joiner}) {
+        side->key("key", "Escape");
+        EXPECT_EQ(side->waitForExit(20), 1);
+    }
+    std::ifstream report(runFile("duel-divergence-host.txt"));
+    std::string text((std::istreambuf_iterator<char>(report)), {});
+    EXPECT_NE(text.find("after step 91"), std::string::npos) << text;
+
+    // Offline the host's steps agree with its digests; the joiner's part where it went its way.
+    VirtualDisplay replayScreen;
+    Program clean(replayScreen, {"--replay", "duel-divergence-host.rec"}, {"DUEL_REFRESH_HZ=0"});
+    EXPECT_EQ(clean.waitForExit(30), 0) << clean.errors();
+    Program drifted(replayScreen, {"--replay", "duel-divergence-joiner.rec"},
+                    {"DUEL_REFRESH_HZ=0"});
+    EXPECT_TRUE(drifted.waitForError("the replay parts from the recording at step 91", 30))
+        << drifted.errors();
+    drifted.key("key", "Escape");
+    EXPECT_EQ(drifted.waitForExit(20), 1);
+    removeReports();
+}
+
+} // namespace
