@@ -32,11 +32,8 @@ const Case CASES[] = {
     {{"--bot=1", "--record=a.rec"}, ParseResult::Play, COMPUTER_TANK_1, BotLevel::Normal, ""},
     {{"--bot=3"}, ParseResult::Error, 0, BotLevel::Normal, "--bot takes 1, 2 or both, not '3'"},
     {{"--bot="}, ParseResult::Error, 0, BotLevel::Normal, "--bot needs a TANK"},
-    {{"--bot", "1"},
-     ParseResult::Error,
-     COMPUTER_TANK_2,
-     BotLevel::Normal,
-     "unexpected argument '1'"},
+    {{"--bot", "1"}, ParseResult::Play, COMPUTER_TANK_1, BotLevel::Normal, ""},
+    {{"--bot", "--bot-level", "easy"}, ParseResult::Play, COMPUTER_TANK_2, BotLevel::Easy, ""},
     {{"--bot-level=expert"},
      ParseResult::Error,
      0,
@@ -73,7 +70,7 @@ TEST(BotOptions, TheHelpShowsTheOptionalTankAndTheLevel) {
     std::fclose(out);
     std::string help(text, size);
     std::free(text);
-    for (const char* part : {"--bot[=TANK]", "--bot-level LEVEL", "either key set"})
+    for (const char* part : {"--bot [TANK]", "--bot-level LEVEL", "either key set"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
