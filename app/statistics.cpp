@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/display_device.h"
@@ -75,14 +76,22 @@ void writeScores(HDC dc) {
     DeleteObject(small);
 }
 
-// The match driver's line (a replay's speed, its end), yellow over red like the notices.
+// The match driver's notice (a replay's speed, its end, the network's state), yellow over red
+// like the others; each of its lines under the one before, so a long notice stays on screen.
 void writeDriverNotice(HDC dc) {
+    constexpr int LINE_HEIGHT = 16;
     MatchDriver* driver = matchDriver();
     const char* notice = driver ? driver->notice() : nullptr;
     if (!notice)
         return;
-    writeLine(dc, {notice, RGB(240, 240, 0), 399, 19});
-    writeLine(dc, {notice, RGB(240, 0, 0), 400, 20});
+    int y = 20;
+    for (const char* line = notice; line; y += LINE_HEIGHT) {
+        const char* end = std::strchr(line, '\n');
+        std::string text = end ? std::string(line, end) : std::string(line);
+        writeLine(dc, {text.c_str(), RGB(240, 240, 0), 399, y - 1});
+        writeLine(dc, {text.c_str(), RGB(240, 0, 0), 400, y});
+        line = end ? end + 1 : nullptr;
+    }
 }
 
 // The screenshot's notice for a while after it was saved, low in the middle, like the others.

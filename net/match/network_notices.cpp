@@ -23,7 +23,7 @@ NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
                 "the protocol versions differ (here and there: " +
                     versions(ownVersion, refusal.version) + ")"};
     case RefuseReason::BUILD:
-        return {"jin\xe9 sestaven\xed hry (tady " + ownBuild + ", tam " + refusal.build + ")",
+        return {"jin\xe9 sestaven\xed hry\ntady " + ownBuild + "\ntam " + refusal.build,
                 "the builds differ (here: " + ownBuild + "; there: " + refusal.build + ")"};
     case RefuseReason::BUSY:
         break;
@@ -38,7 +38,7 @@ NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addre
     return {"\xc8"
             "ek\xe1m na druh\xe9ho hr\xe1\xe8"
             "e: port " +
-                std::to_string(port) + ", adresy " + joined(addresses),
+                std::to_string(port) + "\nadresy " + joined(addresses),
             "waiting for the other player on UDP port " + std::to_string(port) + " at " +
                 joined(addresses)};
 }
@@ -73,7 +73,7 @@ NetworkNotice leftNotice() {
 }
 
 NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath) {
-    return {"Hry se roze\x9aly v kroku " + std::to_string(step) + "; zpr\xe1va: " + reportPath,
+    return {"Hry se roze\x9aly v kroku " + std::to_string(step) + "\nzpr\xe1va: " + reportPath,
             "the two sides' matches differ at step " + std::to_string(step) + "; the report is " +
                 reportPath};
 }
