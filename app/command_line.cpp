@@ -136,16 +136,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         }
         std::string value;
         if (row->valueName) {
-            if (equals != std::string::npos) {
+            // A value of its own after '=', else the next argument unless it may be left out.
+            if (equals != std::string::npos)
                 value = argument.substr(equals + 1);
-            } else if (row->valueOptional) {
-                value.clear();
-            } else if (i + 1 < argc) {
+            else if (!row->valueOptional && i + 1 < argc)
                 value = argv[++i];
-            } else {
-                error = "--" + name + " needs a " + row->valueName;
-                return ParseResult::Error;
-            }
             if (value.empty() && (equals != std::string::npos || !row->valueOptional)) {
                 error = "--" + name + " needs a " + row->valueName;
                 return ParseResult::Error;
