@@ -48,6 +48,19 @@ Seen look(const std::string& name) {
     return seen;
 }
 
+// Waits, ten seconds at most, until the window shows the match: the window is mapped before its
+// first picture is presented, and on a busy machine that picture may come a while later.
+void waitForTheMatchOnScreen() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        display_testing::Frame frame =
+            screenshot(play::outputDirectory() + "/bot_opponent_first.png");
+        double x = 0, y = 0;
+        if (frame.width == 800 && play::centroidOf(frame, ARENA_BAND, tank1Colour, &x, &y))
+            return;
+        wait(250);
+    }
+}
+
 std::string focusedWindow() {
     std::string window =
         output("timeout 20 xdotool search --sync --onlyvisible --name '^Zorbin' | head -n 1");
@@ -103,6 +116,7 @@ TEST(BotOpponent, Tank2PlaysByItselfAndTank1AnswersEitherKeySet) {
     ASSERT_TRUE(program.started());
     std::string window = focusedWindow();
     ASSERT_FALSE(window.empty()) << "no window with the title appeared";
+    waitForTheMatchOnScreen();
 
     Seen start = look("bot_opponent_start");
     wait(2500);
