@@ -195,9 +195,6 @@ MatchFigures playBotMatch(const MatchSetup& setup) {
     if (!quiet) {
         quiet = true;
         matchStage();
-        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
-            if (sound)
-                sound->Release();
         fillWithRecordingSounds(gameWorld);
     }
 

@@ -38,6 +38,8 @@ std::vector<int>& playedSounds() {
 
 void fillWithRecordingSounds(GameWorld& world) {
     for (int n = 0; n < WORLD_SOUND_SLOTS; ++n) {
+        if (world.sounds[n])
+            world.sounds[n]->Release();
         buffers[n].index = n;
         world.sounds[n] = &buffers[n];
     }

@@ -8,5 +8,6 @@ class GameWorld;
 // The sound indices played since the last clear, in call order.
 std::vector<int>& playedSounds();
 
-// Fills the world's six sound slots with recording buffers (owned by the test support).
+// Fills the world's six sound slots with recording buffers (owned by the test support),
+// releasing the sounds that stood there.
 void fillWithRecordingSounds(GameWorld& world);
