@@ -34,10 +34,10 @@ void writeNumberLine(HDC dc, const char* label, long value, const char* unit, CO
     writeLine(dc, {text, colour, x, y});
 }
 
-// The dead player's notice: yellow, then red one pixel lower and to the right.
-void writeNotice(HDC dc, int x, int y) {
-    writeLine(dc, {"Mrtvej", RGB(240, 240, 0), x - 1, y - 1});
-    writeLine(dc, {"Mrtvej", RGB(240, 0, 0), x, y});
+// A notice: yellow, then red one pixel lower and to the right.
+void writeNotice(HDC dc, const char* text, int x, int y) {
+    writeLine(dc, {text, RGB(240, 240, 0), x - 1, y - 1});
+    writeLine(dc, {text, RGB(240, 0, 0), x, y});
 }
 
 void writeHeadline(HDC dc) {
@@ -47,9 +47,9 @@ void writeHeadline(HDC dc) {
     HGDIOBJ kept = SelectObject(dc, headline);
     writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
     if (alive2 == 0)
-        writeNotice(dc, 20, 500);
+        writeNotice(dc, "Mrtvej", 20, 500);
     if (alive1 == 0)
-        writeNotice(dc, 580, 500);
+        writeNotice(dc, "Mrtvej", 580, 500);
     SelectObject(dc, kept);
     DeleteObject(headline);
 }
@@ -74,23 +74,17 @@ void writeScores(HDC dc) {
     DeleteObject(small);
 }
 
-// The match driver's line (a replay's speed, its end), yellow over red like the notices.
+// The match driver's line (a replay's speed, its end), at the top.
 void writeDriverNotice(HDC dc) {
     MatchDriver* driver = matchDriver();
-    const char* notice = driver ? driver->notice() : nullptr;
-    if (!notice)
-        return;
-    writeLine(dc, {notice, RGB(240, 240, 0), 399, 19});
-    writeLine(dc, {notice, RGB(240, 0, 0), 400, 20});
+    if (const char* notice = driver ? driver->notice() : nullptr)
+        writeNotice(dc, notice, 400, 20);
 }
 
-// The screenshot's notice for a while after it was saved, low in the middle, like the others.
+// The screenshot's notice for a while after it was saved, low in the middle.
 void writeScreenshotNotice(HDC dc) {
-    const char* text = screenshotNotice();
-    if (!text)
-        return;
-    writeLine(dc, {text, RGB(240, 240, 0), 239, 559});
-    writeLine(dc, {text, RGB(240, 0, 0), 240, 560});
+    if (const char* text = screenshotNotice())
+        writeNotice(dc, text, 240, 560);
 }
 
 HRESULT present() {
