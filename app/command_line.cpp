@@ -186,18 +186,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         }
         std::string value;
         if (row->valueName) {
-            bool nextIsOption = i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) == 0;
-            if (equals != std::string::npos) {
+            // A value of its own after '=', else the next argument; an optional value only when
+            // the next argument is not an option.
+            bool nextIsValue =
+                i + 1 < argc && (!row->valueOptional || std::strncmp(argv[i + 1], "--", 2) != 0);
+            if (equals != std::string::npos)
                 value = argument.substr(equals + 1);
-            } else if (row->valueOptional && (i + 1 >= argc || nextIsOption)) {
-                value.clear();
-            } else if (i + 1 < argc) {
+            else if (nextIsValue)
                 value = argv[++i];
-            } else {
-                error = "--" + name + " needs a " + row->valueName;
-                return ParseResult::Error;
-            }
-            if (value.empty() && !(row->valueOptional && equals == std::string::npos)) {
+            if (value.empty() && (equals != std::string::npos || !row->valueOptional)) {
                 error = "--" + name + " needs a " + row->valueName;
                 return ParseResult::Error;
             }

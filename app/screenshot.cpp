@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/config_folder.h"
 #include "platform/screen_capture.h"
 #include "platform/win32.h"
 
@@ -25,13 +26,8 @@ struct Notice {
 Notice notice;
 
 std::string readUserDirs() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path path;
-    if (config && config[0] == '/')
-        path = fs::path(config) / "user-dirs.dirs";
-    else if (home && home[0] == '/')
-        path = fs::path(home) / ".config/user-dirs.dirs";
+    std::string folder = configFolder();
+    fs::path path = folder.empty() ? fs::path() : fs::path(folder) / "user-dirs.dirs";
     std::error_code error;
     // A few lines; anything large or odd standing there is not the file.
     if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > 16384)

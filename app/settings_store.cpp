@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "app/config_folder.h"
 #include "app/settings.h"
 
 namespace {
@@ -16,20 +16,11 @@ namespace {
 // A settings file is a few kilobytes; anything far larger is not one.
 constexpr off_t LARGEST_FILE = 64 * 1024;
 
-bool absolute(const char* path) {
-    return path && path[0] == '/';
-}
-
 } // namespace
 
 std::string settingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (absolute(config))
-        return std::string(config) + "/duel/settings";
-    const char* home = std::getenv("HOME");
-    if (absolute(home))
-        return std::string(home) + "/.config/duel/settings";
-    return {};
+    std::string folder = configFolder();
+    return folder.empty() ? folder : folder + "/duel/settings";
 }
 
 void loadSettingsFile(const std::string& path, Settings& settings,

@@ -36,10 +36,10 @@ void writeNumberLine(HDC dc, const char* label, long value, const char* unit, CO
     writeLine(dc, {text, colour, x, y});
 }
 
-// The dead player's notice: yellow, then red one pixel lower and to the right.
-void writeNotice(HDC dc, int x, int y) {
-    writeLine(dc, {"Mrtvej", RGB(240, 240, 0), x - 1, y - 1});
-    writeLine(dc, {"Mrtvej", RGB(240, 0, 0), x, y});
+// A notice: yellow, then red one pixel lower and to the right.
+void writeNotice(HDC dc, const char* text, int x, int y) {
+    writeLine(dc, {text, RGB(240, 240, 0), x - 1, y - 1});
+    writeLine(dc, {text, RGB(240, 0, 0), x, y});
 }
 
 void writeHeadline(HDC dc) {
@@ -49,9 +49,9 @@ void writeHeadline(HDC dc) {
     HGDIOBJ kept = SelectObject(dc, headline);
     writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
     if (alive2 == 0)
-        writeNotice(dc, 20, 500);
+        writeNotice(dc, "Mrtvej", 20, 500);
     if (alive1 == 0)
-        writeNotice(dc, 580, 500);
+        writeNotice(dc, "Mrtvej", 580, 500);
     SelectObject(dc, kept);
     DeleteObject(headline);
 }
@@ -82,25 +82,17 @@ void writeDriverNotice(HDC dc) {
     constexpr int LINE_HEIGHT = 16;
     MatchDriver* driver = matchDriver();
     const char* notice = driver ? driver->notice() : nullptr;
-    if (!notice)
-        return;
-    int y = 20;
-    for (const char* line = notice; line; y += LINE_HEIGHT) {
-        const char* end = std::strchr(line, '\n');
-        std::string text = end ? std::string(line, end) : std::string(line);
-        writeLine(dc, {text.c_str(), RGB(240, 240, 0), 399, y - 1});
-        writeLine(dc, {text.c_str(), RGB(240, 0, 0), 400, y});
-        line = end ? end + 1 : nullptr;
+    for (int y = 20; notice; y += LINE_HEIGHT) {
+        const char* end = std::strchr(notice, '\n');
+        writeNotice(dc, end ? std::string(notice, end).c_str() : notice, 400, y);
+        notice = end ? end + 1 : nullptr;
     }
 }
 
-// The screenshot's notice for a while after it was saved, low in the middle, like the others.
+// The screenshot's notice for a while after it was saved, low in the middle.
 void writeScreenshotNotice(HDC dc) {
-    const char* text = screenshotNotice();
-    if (!text)
-        return;
-    writeLine(dc, {text, RGB(240, 240, 0), 239, 559});
-    writeLine(dc, {text, RGB(240, 0, 0), 240, 560});
+    if (const char* text = screenshotNotice())
+        writeNotice(dc, text, 240, 560);
 }
 
 // During a network match, under the statistics: the round trip and the steps simulated again

@@ -11,6 +11,7 @@
 #include "game/game_world.h"
 #include "game/match_rules.h"
 #include "game/match_scene.h"
+#include "input/fnv1a.h"
 #include "input/rounds.h"
 #include "input/state_archive.h"
 #include "platform/crt_rand.h"
@@ -243,17 +244,14 @@ uint64_t matchStateDigest() {
     static MatchState scratch;
     saveMatchState(scratch);
     // FNV-1a over eight bytes at a time, then the last few.
-    constexpr uint64_t PRIME = 1099511628211ull;
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = FNV1A_START;
     const unsigned char* p = scratch.bytes.data();
     size_t size = scratch.bytes.size();
     size_t i = 0;
     for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
         uint64_t word;
         std::memcpy(&word, p + i, sizeof word);
-        hash = (hash ^ word) * PRIME;
+        hash = (hash ^ word) * FNV1A_PRIME;
     }
-    for (; i < size; ++i)
-        hash = (hash ^ p[i]) * PRIME;
-    return hash;
+    return fnv1a(hash, p + i, size - i);
 }

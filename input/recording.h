@@ -92,7 +92,3 @@ class RecordingWriter {
     uint32_t steps = 0;
     uint64_t checksum;
 };
-
-// The FNV-1a digest the end record carries, continued over more bytes.
-uint64_t fnv1a(uint64_t hash, const unsigned char* data, size_t size);
-constexpr uint64_t FNV1A_START = 14695981039346656037ull;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "input/fnv1a.h"
 #include "input/recording.h"
 
 static_assert(std::endian::native == std::endian::little, "the file is written as it is held");
@@ -105,14 +106,6 @@ void quote(std::string& text, const std::string& path) {
 }
 
 } // namespace
-
-uint64_t fnv1a(uint64_t hash, const unsigned char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        hash ^= data[i];
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 RecordingProblem parseRecording(const unsigned char* data, size_t size, Recording& out) {
     out = Recording{};

@@ -21,7 +21,7 @@ constexpr DWORD LOWEST_RATE = 100;
 constexpr DWORD HIGHEST_RATE = 200000;
 
 // A device name no OpenAL backend offers: opening it fails as with no sound card at all.
-constexpr const char* MISSING_DEVICE = "duel: no audio device";
+constexpr const char* MISSING_DEVICE = "no such audio device";
 
 bool deviceOpenFails = false;
 bool deviceRequested = false;

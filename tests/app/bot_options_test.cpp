@@ -2,11 +2,10 @@
 // they refuse.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "tests/support/parsed_arguments.h"
 
 namespace {
 
@@ -44,32 +43,19 @@ const Case CASES[] = {
 
 TEST(BotOptions, EachArgumentListGivesItsComputerTanksAndLevelOrItsError) {
     for (const Case& c : CASES) {
-        std::vector<const char*> argv = {"duel"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string joined;
-        for (const char* a : c.arguments)
-            joined += std::string(a) + " ";
-        SCOPED_TRACE(joined);
-        CommandLine line;
-        std::string error;
-        EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
-                  c.result);
-        EXPECT_EQ(line.computerTanks, c.tanks);
-        EXPECT_EQ(line.botLevel, c.level);
+        SCOPED_TRACE(argumentText(c.arguments));
+        ParsedArguments parsed = parseArguments(c.arguments);
+        EXPECT_EQ(parsed.result, c.result);
+        EXPECT_EQ(parsed.line.computerTanks, c.tanks);
+        EXPECT_EQ(parsed.line.botLevel, c.level);
         if (c.result == ParseResult::Error) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
         }
     }
 }
 
 TEST(BotOptions, TheHelpShowsTheOptionalTankAndTheLevel) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    printHelp(out);
-    std::fclose(out);
-    std::string help(text, size);
-    std::free(text);
+    std::string help = helpText();
     for (const char* part : {"--bot [TANK]", "--bot-level LEVEL", "either key set"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }

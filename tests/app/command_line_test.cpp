@@ -1,11 +1,10 @@
 // The command line: each option in its long forms, and the errors that end in the help.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "tests/support/parsed_arguments.h"
 
 namespace {
 
@@ -38,33 +37,20 @@ const Case CASES[] = {
 
 TEST(CommandLine, EachArgumentListGivesItsOptionsOrItsError) {
     for (const Case& c : CASES) {
-        std::vector<const char*> argv = {"duel"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string joined;
-        for (const char* a : c.arguments)
-            joined += std::string(a) + " ";
-        SCOPED_TRACE(joined);
-        CommandLine line;
-        std::string error;
-        EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
-                  c.result);
-        EXPECT_EQ(line.recordPath, c.record);
-        EXPECT_EQ(line.replayPath, c.replay);
+        SCOPED_TRACE(argumentText(c.arguments));
+        ParsedArguments parsed = parseArguments(c.arguments);
+        EXPECT_EQ(parsed.result, c.result);
+        EXPECT_EQ(parsed.line.recordPath, c.record);
+        EXPECT_EQ(parsed.line.replayPath, c.replay);
         if (c.result == ParseResult::Error) {
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
         }
-        EXPECT_EQ(error.find('\n'), std::string::npos) << "the error is one line";
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "the error is one line";
     }
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionAndTheControls) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
-    printHelp(out);
-    std::fclose(out);
-    std::string help(text, size);
-    std::free(text);
+    std::string help = helpText();
     for (const char* part : {"--help", "--record FILE", "--replay FILE", "Return after a wreck",
                              "numpad 7 and 9", "Ctrl fires", "Right and Left change the speed"})
         EXPECT_NE(help.find(part), std::string::npos) << part;

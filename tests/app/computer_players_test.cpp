@@ -1,8 +1,6 @@
 // The computer at the local game: the step input it composes with one computer and with two,
 // in the program's one match, and the match two computers play from a seed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -20,6 +18,7 @@
 #include "platform/win32.h"
 #include "playfield/gauge.h"
 #include "tank/tank.h"
+#include "tests/support/child_result.h"
 #include "tests/support/match_stage.h"
 
 namespace {
@@ -104,31 +103,16 @@ struct Outcome {
 // game for the given steps, and how it stands at the end (all zero: no report).
 Outcome outcomeOfComputersPlaying(unsigned int seed, int steps) {
     matchStage();
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
+    return resultInChild<Outcome>([&] {
         crt::srand(seed);
         ComputerPlayers computers;
         computers.start(COMPUTER_TANK_1 | COMPUTER_TANK_2, BotLevel::Normal);
         for (int step = 0; step < steps; ++step)
             playFrame();
-        Outcome outcome = {matchStateDigest(),
-                           {tank1.world._41, tank1.world._43, tank2.world._41, tank2.world._43,
-                            gaugePanel.healthGauge1.value, gaugePanel.healthGauge2.value}};
-        bool sent = write(channel[1], &outcome, sizeof outcome) == sizeof outcome;
-        _exit(sent ? 0 : 1);
-    }
-    close(channel[1]);
-    Outcome outcome;
-    if (child > 0 && read(channel[0], &outcome, sizeof outcome) != sizeof outcome)
-        outcome = {};
-    close(channel[0]);
-    if (child > 0)
-        waitpid(child, nullptr, 0);
-    return outcome;
+        return Outcome{matchStateDigest(),
+                       {tank1.world._41, tank1.world._43, tank2.world._41, tank2.world._43,
+                        gaugePanel.healthGauge1.value, gaugePanel.healthGauge2.value}};
+    });
 }
 
 TEST(ComputerPlayers, TheMatchSeedDecidesTheComputersMatch) {

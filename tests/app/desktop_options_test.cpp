@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "tests/support/parsed_arguments.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -43,20 +43,13 @@ const OptionCase CASES[] = {
 
 TEST(DesktopOptions, EachArgumentListGivesItsChoicesOrItsError) {
     for (const OptionCase& c : CASES) {
-        std::vector<const char*> argv = {"duel"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string trace;
-        for (const char* argument : c.arguments)
-            trace += std::string(argument) + " ";
-        SCOPED_TRACE(trace);
-        CommandLine line;
-        std::string error;
-        EXPECT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
-                  c.result);
-        EXPECT_EQ(line.fullScreen, c.fullScreen);
-        EXPECT_EQ(line.version, c.version);
-        EXPECT_EQ(line.writeSettings, c.writeSettings);
-        EXPECT_EQ(error, c.error);
+        SCOPED_TRACE(argumentText(c.arguments));
+        ParsedArguments parsed = parseArguments(c.arguments);
+        EXPECT_EQ(parsed.result, c.result);
+        EXPECT_EQ(parsed.line.fullScreen, c.fullScreen);
+        EXPECT_EQ(parsed.line.version, c.version);
+        EXPECT_EQ(parsed.line.writeSettings, c.writeSettings);
+        EXPECT_EQ(parsed.error, c.error);
     }
 }
 

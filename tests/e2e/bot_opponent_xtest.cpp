@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,32 +17,12 @@
 #include "tests/support/match_stage.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_shot.h"
 
 namespace {
 
 using namespace match_view;
 using program_run::output;
-
-display_testing::Frame screenshot(const std::string& name) {
-    display_testing::Frame frame;
-    std::string path = play::outputDirectory() + "/" + name + ".png";
-    if (std::system(("xwd -root | convert xwd:- -strip " + path).c_str()) != 0)
-        return frame;
-    FILE* pipe = popen(("convert " + path + " -strip -depth 8 ppm:-").c_str(), "r");
-    if (!pipe)
-        return frame;
-    int width = 0, height = 0, maximum = 0;
-    if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maximum) == 3 && maximum == 255 &&
-        std::fgetc(pipe) != EOF && width > 0 && height > 0 && width <= 8192 && height <= 8192) {
-        frame.rgb.resize(size_t(width) * height * 3);
-        if (std::fread(frame.rgb.data(), 1, frame.rgb.size(), pipe) == frame.rgb.size()) {
-            frame.width = width;
-            frame.height = height;
-        }
-    }
-    pclose(pipe);
-    return frame;
-}
 
 void wait(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -56,7 +34,7 @@ struct Seen {
 };
 
 Seen look(const std::string& name) {
-    display_testing::Frame frame = screenshot(name);
+    display_testing::Frame frame = screenshot(play::outputDirectory() + "/" + name + ".png");
     Seen seen;
     EXPECT_EQ(frame.width, 800) << name;
     if (frame.width != 800)
@@ -68,6 +46,19 @@ Seen look(const std::string& name) {
         << name;
     seen.tank1Gauge = play::countPixels(frame, RIGHT_GAUGE, healthGaugeColour);
     return seen;
+}
+
+// Waits, ten seconds at most, until the window shows the match: the window is mapped before its
+// first picture is presented, and on a busy machine that picture may come a while later.
+void waitForTheMatchOnScreen() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        display_testing::Frame frame =
+            screenshot(play::outputDirectory() + "/bot_opponent_first.png");
+        double x = 0, y = 0;
+        if (frame.width == 800 && play::centroidOf(frame, ARENA_BAND, tank1Colour, &x, &y))
+            return;
+        wait(250);
+    }
 }
 
 std::string focusedWindow() {
@@ -125,6 +116,7 @@ TEST(BotOpponent, Tank2PlaysByItselfAndTank1AnswersEitherKeySet) {
     ASSERT_TRUE(program.started());
     std::string window = focusedWindow();
     ASSERT_FALSE(window.empty()) << "no window with the title appeared";
+    waitForTheMatchOnScreen();
 
     Seen start = look("bot_opponent_start");
     wait(2500);

@@ -46,9 +46,6 @@ class MatchControls : public testing::Test {
   protected:
     MatchControls() {
         matchStage();
-        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
-            if (sound)
-                sound->Release();
         fillWithRecordingSounds(gameWorld);
         playedSounds().clear();
         MatchStage::releaseAllKeys();

@@ -79,9 +79,6 @@ class MatchStep : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         matchStage();
-        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
-            if (sound)
-                sound->Release();
         fillWithRecordingSounds(gameWorld);
         crt::srand(1234);
         // Tank 1 turned toward tank 2, its turret off centre, both ready to fire.

@@ -10,6 +10,7 @@
 
 #include "platform/dsound.h"
 #include "platform/testing_sound.h"
+#include "tests/support/recorded_signal.h"
 
 namespace {
 
@@ -111,43 +112,6 @@ template <class Done> bool waitFor(Done done) {
 
 bool waitUntilStopped(IDirectSoundBuffer* buffer) {
     return waitFor([&] { return !(statusOf(buffer) & DSBSTATUS_PLAYING); });
-}
-
-std::vector<float> channelOf(const testing_sound::RecordedOutput& output, unsigned channel) {
-    std::vector<float> samples;
-    for (size_t i = channel; i < output.samples.size(); i += output.channels)
-        samples.push_back(output.samples[i]);
-    return samples;
-}
-
-// The best normalised correlation of signal with any stretch of recorded, and where it starts.
-double bestCorrelation(const std::vector<float>& recorded, const std::vector<float>& signal,
-                       size_t* start) {
-    double signalEnergy = 0;
-    for (float s : signal)
-        signalEnergy += s * s;
-    double best = 0;
-    for (size_t lag = 0; lag + signal.size() <= recorded.size(); ++lag) {
-        double dot = 0;
-        double energy = 0;
-        for (size_t i = 0; i < signal.size(); ++i) {
-            dot += recorded[lag + i] * signal[i];
-            energy += recorded[lag + i] * recorded[lag + i];
-        }
-        double correlation = energy > 0 ? dot / std::sqrt(energy * signalEnergy) : 0;
-        if (correlation > best) {
-            best = correlation;
-            *start = lag;
-        }
-    }
-    return best;
-}
-
-double energyOf(const std::vector<float>& samples, size_t from, size_t to) {
-    double energy = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i)
-        energy += samples[i] * samples[i];
-    return energy;
 }
 
 std::vector<float> toneOf(size_t frames, double hertz, float amplitude) {
@@ -567,15 +531,7 @@ TEST_P(SampleFormats, ACentredBufferPlaysAtFullLevelOnBothChannels) {
     testing_sound::RecordedOutput output = testing_sound::readRecordedOutput(OUTPUT);
     ASSERT_TRUE(output.valid);
     ASSERT_EQ(output.channels, 2u);
-    const double toneEnergy = energyOf(tone, 0, tone.size());
-    for (unsigned channel : {0u, 1u}) {
-        std::vector<float> recorded = channelOf(output, channel);
-        size_t start = 0;
-        ASSERT_GT(bestCorrelation(recorded, tone, &start), 0.95) << "channel " << channel;
-        double decibels =
-            10 * std::log10(energyOf(recorded, start, start + tone.size()) / toneEnergy);
-        EXPECT_NEAR(decibels, 0, 0.3) << "channel " << channel;
-    }
+    expectToneOnBothChannelsAtItsLevel(output, tone);
 }
 
 // The extensible format is taken for linear PCM and floats on the speakers a centred sound

@@ -13,6 +13,7 @@
 
 #include "platform/testing_sound.h"
 #include "sound/wave_sound.h"
+#include "tests/support/recorded_signal.h"
 
 namespace {
 
@@ -93,41 +94,8 @@ bool waitUntilStopped(IDirectSoundBuffer* buffer) {
     return true;
 }
 
-std::vector<float> channelOf(const testing_sound::RecordedOutput& output, unsigned channel) {
-    std::vector<float> samples;
-    for (size_t i = channel; i < output.samples.size(); i += output.channels)
-        samples.push_back(output.samples[i]);
-    return samples;
-}
-
 std::vector<float> leftOf(const testing_sound::RecordedOutput& output) {
     return channelOf(output, 0);
-}
-
-double energyOf(const std::vector<float>& samples, size_t from, size_t to) {
-    double energy = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i)
-        energy += samples[i] * samples[i];
-    return energy;
-}
-
-// The best normalised correlation of signal with a stretch of recorded, and where it starts.
-double bestCorrelation(const std::vector<float>& recorded, const std::vector<float>& signal,
-                       size_t* start) {
-    double best = 0;
-    double signalEnergy = energyOf(signal, 0, signal.size());
-    for (size_t lag = 0; lag + signal.size() <= recorded.size(); ++lag) {
-        double dot = 0;
-        for (size_t i = 0; i < signal.size(); ++i)
-            dot += recorded[lag + i] * signal[i];
-        double energy = energyOf(recorded, lag, lag + signal.size());
-        double correlation = energy > 0 ? dot / std::sqrt(energy * signalEnergy) : 0;
-        if (correlation > best) {
-            best = correlation;
-            *start = lag;
-        }
-    }
-    return best;
 }
 
 TEST(StartSound, SetsUpTheOutputAt22050HzStereoAndStopSoundEndsIt) {
@@ -249,15 +217,7 @@ TEST_P(EditorFiles, PlayAtTheirLevelOnBothChannels) {
     testing_sound::RecordedOutput output = testing_sound::readRecordedOutput(OUTPUT);
     ASSERT_TRUE(output.valid);
     const std::vector<float> tone = toneOf(RATE / 8);
-    const double toneEnergy = energyOf(tone, 0, tone.size());
-    for (unsigned channel : {0u, 1u}) {
-        std::vector<float> recorded = channelOf(output, channel);
-        size_t start = 0;
-        ASSERT_GT(bestCorrelation(recorded, tone, &start), 0.95) << "channel " << channel;
-        double decibels =
-            10 * std::log10(energyOf(recorded, start, start + tone.size()) / toneEnergy);
-        EXPECT_NEAR(decibels, 0, 0.3) << "channel " << channel;
-    }
+    expectToneOnBothChannelsAtItsLevel(output, tone);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,5 @@
 #include "tests/support/bot_match.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "scene/camera.h"
 #include "tank/tank.h"
 #include "tests/support/bot_arena.h"
+#include "tests/support/child_result.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
 
@@ -197,28 +195,8 @@ MatchFigures playBotMatch(const MatchSetup& setup) {
     if (!quiet) {
         quiet = true;
         matchStage();
-        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
-            if (sound)
-                sound->Release();
         fillWithRecordingSounds(gameWorld);
     }
 
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        MatchFigures figures = playCounted(setup);
-        ssize_t written = write(channel[1], &figures, sizeof figures);
-        _exit(written == static_cast<ssize_t>(sizeof figures) ? 0 : 1);
-    }
-    close(channel[1]);
-    MatchFigures figures;
-    if (child > 0 && read(channel[0], &figures, sizeof figures) != sizeof figures)
-        figures = {};
-    close(channel[0]);
-    if (child > 0)
-        waitpid(child, nullptr, 0);
-    return figures;
+    return resultInChild<MatchFigures>([&] { return playCounted(setup); });
 }

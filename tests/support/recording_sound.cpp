@@ -46,6 +46,8 @@ std::vector<int>& stoppedSounds() {
 
 void fillWithRecordingSounds(GameWorld& world) {
     for (int n = 0; n < WORLD_SOUND_SLOTS; ++n) {
+        if (world.sounds[n])
+            world.sounds[n]->Release();
         buffers[n].index = n;
         world.sounds[n] = &buffers[n];
     }

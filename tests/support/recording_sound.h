@@ -10,5 +10,6 @@ std::vector<int>& playedSounds();
 // The sound indices stopped since the last clear, in call order.
 std::vector<int>& stoppedSounds();
 
-// Fills the world's six sound slots with recording buffers (owned by the test support).
+// Fills the world's six sound slots with recording buffers (owned by the test support),
+// releasing the sounds that stood there.
 void fillWithRecordingSounds(GameWorld& world);
