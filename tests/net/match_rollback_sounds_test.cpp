@@ -26,9 +26,6 @@ class MatchRollbackSounds : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         matchStage();
-        for (IDirectSoundBuffer*& sound : gameWorld.sounds)
-            if (sound)
-                sound->Release();
         fillWithRecordingSounds(gameWorld);
         MatchStage::releaseAllKeys();
         saveMatchState(start);
