@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderScaleChoice, ::testing::ValuesIn(CASES));
 TEST(RendererThreads, AreLimitedUnlessTheUserChoseThem) {
     for (const char* chosen : {"7", "0", ""}) {
         setenv("LP_NUM_THREADS", chosen, 1);
-        prepareOpenGlWindow();
+        prepareOpenGlWindow(false, 800, 600);
         EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), chosen);
     }
     unsetenv("LP_NUM_THREADS");
-    prepareOpenGlWindow();
+    prepareOpenGlWindow(false, 800, 600);
     EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "4");
     unsetenv("LP_NUM_THREADS");
 }
