@@ -111,6 +111,13 @@ void frames(benchmark::State& state, const FrameCase* frameCase) {
         return;
     }
     Samples layerWall, layerCpu, bareWall, bareCpu;
+    // One round of each untimed: the renderer compiles the floor's shaders on its first frames.
+    {
+        Samples unused[4];
+        timeRound(recorded.size(), unused[0], unused[1],
+                  [&](size_t frame) { replayThroughLayer(recorded[frame]); });
+        bare.drawRound(unused[2], unused[3]);
+    }
     std::vector<double> roundRatios;
     for (auto _ : state) {
         double layer = timeRound(recorded.size(), layerWall, layerCpu,

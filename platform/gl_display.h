@@ -1,6 +1,8 @@
 // Inside the layer: the one display a rendering context draws on. It owns the OpenGL
-// context on the game's window and the back buffer (a framebuffer object), presents it
-// (scaled with black bars in full screen, paced), and knows whether the display is lost.
+// context on the game's window and the back buffer: the window's own buffers, or the part of
+// them the picture covers, or a framebuffer object stretched into the window at present
+// (see RenderScale). It presents (black bars around the picture in full screen, paced) and
+// knows whether the display is lost.
 #pragma once
 
 #include <SDL.h>

@@ -6,11 +6,48 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gl_api.h"
+
 namespace {
 
 // A paced frame of the game is a few milliseconds of rasterising: more threads only wake
 // for it and cost their start-up on every frame.
 constexpr const char* SOFTWARE_RENDERER_THREADS = "4";
+
+// The renderer's name, from a context on a hidden window of its own: the window's buffers are
+// chosen when it is made, before the display's context exists. Asked once.
+const std::string& probedRenderer() {
+    static const std::string name = [] {
+        std::string found;
+        SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (!probe)
+            return found;
+        if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+            if (const GLubyte* renderer = glGetString(GL_RENDERER))
+                found = reinterpret_cast<const char*>(renderer);
+            SDL_GL_MakeCurrent(previousWindow, previousContext);
+            SDL_GL_DeleteContext(context);
+        }
+        SDL_DestroyWindow(probe);
+        return found;
+    }();
+    return name;
+}
+
+bool showsOnlyStretchedPicture(bool fullScreenStyle, int width, int height) {
+    SDL_DisplayMode desktop{};
+    if (!fullScreenStyle || SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+        (desktop.w == width && desktop.h == height))
+        return false;
+    const char* chosen = std::getenv("DUEL_RENDER_SCALE");
+    if (chosen && std::strcmp(chosen, "screen") == 0)
+        return false;
+    if (chosen && std::strcmp(chosen, "picture") == 0)
+        return true;
+    return chooseRenderScale(probedRenderer().c_str()) == RenderScale::Picture;
+}
 
 } // namespace
 
@@ -34,10 +71,11 @@ RenderScale chooseRenderScale(const char* renderer) {
     return isSoftwareRenderer(renderer) ? RenderScale::Picture : RenderScale::Screen;
 }
 
-void prepareOpenGlWindow() {
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+void prepareOpenGlWindow(bool fullScreenStyle, int width, int height) {
     // llvmpipe reads its thread count when it starts, which is when the first window is made.
     setenv("LP_NUM_THREADS", SOFTWARE_RENDERER_THREADS, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE,
+                        showsOnlyStretchedPicture(fullScreenStyle, width, height) ? 0 : 24);
 }

@@ -14,6 +14,8 @@ enum class RenderScale {
 RenderScale chooseRenderScale(const char* renderer);
 bool isSoftwareRenderer(const char* renderer);
 
-// The window's own buffers: colour and depth, no stencil. The software renderer is kept to a
-// few threads unless the user set its own thread count. Call before the window is made.
-void prepareOpenGlWindow();
+// The buffers a window about to be made asks for: colour, and depth (no stencil) unless nothing
+// is ever drawn into it but a stretched picture: a full-screen style window (no caption)
+// smaller than the desktop, on a renderer that stretches. The software renderer is kept to a
+// few threads unless the user set its own thread count.
+void prepareOpenGlWindow(bool fullScreenStyle, int width, int height);

@@ -15,9 +15,10 @@ using Frame = screen_capture::RgbImage;
 
 // While on, every present keeps the back buffer and the window picture it made.
 void captureFrames(bool on);
-// The back buffer as most recently presented.
+// The picture as most recently presented: the back buffer where it is stretched into the window,
+// else the window's pixels it covers (at the window's resolution when drawn sharp).
 const Frame& lastFrame();
-// The window as most recently presented: the back buffer scaled into it, bars around it.
+// The window as most recently presented: the picture in it, bars around it.
 const Frame& lastWindowFrame();
 bool savePng(const Frame& frame, const char* path);
 

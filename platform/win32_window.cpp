@@ -186,7 +186,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     const WNDCLASSA& windowClass = found->second;
     int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
     int sdlY = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
-    prepareOpenGlWindow();
+    prepareOpenGlWindow((style & WS_CAPTION) != WS_CAPTION, width, height);
     SDL_Window* sdl = SDL_CreateWindow(utf8FromCp1250(windowName).c_str(), sdlX, sdlY, width,
                                        height, sdlFlagsFor(style));
     if (!sdl) {

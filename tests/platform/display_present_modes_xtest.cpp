@@ -27,8 +27,12 @@ struct PresentMode {
     bool straightIn;
 };
 
+// A window is made with a depth buffer unless it is made for a stretched picture only: a
+// captionless window smaller than the desktop, with the picture stretched. A windowed context
+// on such a window draws into a back buffer of its own.
 const PresentMode MODES[] = {
-    {"window", false, "picture", true},
+    {"window", false, "screen", true},
+    {"window_made_for_a_stretched_picture", false, "picture", false},
     {"sharp_full_screen", true, "screen", true},
     {"stretched_full_screen", true, "picture", false},
 };
