@@ -86,9 +86,13 @@ TEST(TwoPrograms, AKilledPeerIsNoticedWithinThreeSecondsAndTheOtherPlaysOn) {
     auto killed = std::chrono::steady_clock::now();
     ASSERT_TRUE(host.waitForError("the other player left", 5));
     EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(3));
-    // The notice at the top of the screen, red under yellow, and it plays on as a local
-    // match: tank 1 drives away from where it stood.
+    // The notice at the top of the screen, red under yellow, from the next frame that the
+    // side presents, and it plays on as a local match: tank 1 drives away from where it stood.
     display_testing::Frame before = host.screen();
+    for (int tries = 0; tries < 20 && noticePixels(before) <= 50; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        before = host.screen();
+    }
     EXPECT_EQ(noticePixels(playing), 0);
     EXPECT_GT(noticePixels(before), 50);
     host.key("keydown", "Up");
