@@ -1,13 +1,15 @@
 // Reading and writing the recording file: every count and value is checked against the bytes
 // that are there before it is used, so a damaged or hostile file ends in a problem, not in a
 // large allocation or a read past its end.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "input/fnv1a.h"
 #include "input/recording.h"
@@ -48,6 +50,22 @@ class Bytes {
     size_t size;
     size_t offset = 0;
 };
+
+// At most size bytes of the open file: no more than the size seen, whatever it has grown to.
+std::vector<unsigned char> readUpTo(int file, size_t size) {
+    std::vector<unsigned char> bytes(size);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t got = read(file, bytes.data() + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
 
 RecordingProblem problem(RecordingError error, uint32_t version = 0) {
     return {error, version};
@@ -143,15 +161,21 @@ RecordingProblem loadRecording(const std::string& path, Recording& out) {
         return problem(RecordingError::CannotOpen);
     if (!S_ISREG(info.st_mode))
         return problem(RecordingError::NotRegularFile);
-    if (static_cast<uintmax_t>(info.st_size) > RECORDING_MAX_BYTES)
-        return problem(RecordingError::TooLarge);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Without blocking, in case a FIFO took the file's place since; checked again once open.
+    int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
         return problem(RecordingError::CannotOpen);
-    // Read no more than the limit, whatever the file has grown to since.
-    std::vector<unsigned char> bytes(static_cast<size_t>(info.st_size));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    RecordingError error = RecordingError::None;
+    std::vector<unsigned char> bytes;
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode))
+        error = RecordingError::NotRegularFile;
+    else if (static_cast<uintmax_t>(info.st_size) > RECORDING_MAX_BYTES)
+        error = RecordingError::TooLarge;
+    else
+        bytes = readUpTo(file, static_cast<size_t>(info.st_size));
+    close(file);
+    if (error != RecordingError::None)
+        return problem(error);
     return parseRecording(bytes.data(), bytes.size(), out);
 }
 
