@@ -49,42 +49,19 @@ void stateCase(benchmark::State& state, Operation operation) {
     state.counters["us_median"] = samples.quantile(0.5) * 1e6;
 }
 
-void saveCase(benchmark::State& state) {
-    stateCase(state, Operation::Save);
-}
-void restoreCase(benchmark::State& state) {
-    stateCase(state, Operation::Restore);
-}
-void digestCase(benchmark::State& state) {
-    stateCase(state, Operation::Digest);
+// The same particle counts and timing for each operation.
+void shape(benchmark::internal::Benchmark* b) {
+    b->ArgName("particles")
+        ->Arg(0)
+        ->Arg(2000)
+        ->Arg(20000)
+        ->Iterations(ITERATIONS)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(saveCase)
-    ->Name("MatchState/save")
-    ->ArgName("particles")
-    ->Arg(0)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Iterations(ITERATIONS)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(restoreCase)
-    ->Name("MatchState/restore")
-    ->ArgName("particles")
-    ->Arg(0)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Iterations(ITERATIONS)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(digestCase)
-    ->Name("MatchState/digest")
-    ->ArgName("particles")
-    ->Arg(0)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Iterations(ITERATIONS)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(stateCase, save, Operation::Save)->Name("MatchState/save")->Apply(shape);
+BENCHMARK_CAPTURE(stateCase, restore, Operation::Restore)->Name("MatchState/restore")->Apply(shape);
+BENCHMARK_CAPTURE(stateCase, digest, Operation::Digest)->Name("MatchState/digest")->Apply(shape);
 
 } // namespace

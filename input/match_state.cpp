@@ -205,8 +205,16 @@ constexpr size_t PUFF_BYTES = sizeof(int32_t) + 2 * sizeof(D3DVECTOR);
 } // namespace
 
 void saveMatchState(MatchState& state) {
-    state.bytes.clear();
-    StateWriter w(state.bytes);
+    saveMatchState(state.bytes);
+}
+
+void restoreMatchState(const MatchState& state) {
+    restoreMatchState(state.bytes.data(), state.bytes.size());
+}
+
+void saveMatchState(std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    StateWriter w(bytes);
     uint32_t magic = STATE_MAGIC;
     w.value(magic);
     visitGlobals(w);
@@ -221,8 +229,8 @@ void saveMatchState(MatchState& state) {
     saveList<SmokePuff>(w, playfield->particles, visitPuff<StateWriter>);
 }
 
-void restoreMatchState(const MatchState& state) {
-    StateReader r(state.bytes.data(), state.bytes.size());
+void restoreMatchState(const unsigned char* bytes, size_t size) {
+    StateReader r(bytes, size);
     uint32_t magic = 0;
     r.value(magic);
     if (!r.ok() || magic != STATE_MAGIC)

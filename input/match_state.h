@@ -3,6 +3,7 @@
 // not state. Restoring leaves no pointer into a released object.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,5 +13,8 @@ struct MatchState {
 
 void saveMatchState(MatchState& state);
 void restoreMatchState(const MatchState& state);
+// The same on bytes held elsewhere (a rollback's ring of saved steps), without a copy.
+void saveMatchState(std::vector<unsigned char>& bytes);
+void restoreMatchState(const unsigned char* bytes, size_t size);
 // A digest of the whole game state, equal for equal states.
 uint64_t matchStateDigest();

@@ -17,16 +17,16 @@ bool DigestCheck::addRemote(const DigestsMessage& message) {
 
 std::optional<Divergence> DigestCheck::compare(const RollbackSession& session) {
     while (compared_ < session.confirmedSteps()) {
+        std::optional<uint64_t> local = session.confirmedDigest(compared_);
         // A step this side no longer holds is passed over uncompared.
-        if (!session.confirmedDigest(compared_)) {
+        if (!local) {
             compared_ += 1;
             continue;
         }
         const Slot& slot = remote_[compared_ % WINDOW];
         if (slot.step != compared_)
             return std::nullopt;
-        std::optional<uint64_t> local = session.confirmedDigest(compared_);
-        if (local && *local != slot.digest)
+        if (*local != slot.digest)
             return Divergence{compared_, *local, slot.digest};
         compared_ += 1;
     }

@@ -17,8 +17,6 @@ void NetPlay::takeIn(uint32_t nowMs) {
             session_.addRemoteInputs(inputs->firstStep, inputs->inputs.data(),
                                      inputs->inputs.size());
             remoteHolds_ = std::max(remoteHolds_, inputs->received);
-            uint32_t newest = inputs->firstStep + static_cast<uint32_t>(inputs->inputs.size()) - 1;
-            remoteNewest_ = std::max(remoteNewest_, newest);
             remoteAhead_ = inputs->advantage;
         } else if (const DigestsMessage* run = std::get_if<DigestsMessage>(&message)) {
             if (!digests_.addRemote(*run))
@@ -38,6 +36,11 @@ void NetPlay::takeIn(uint32_t nowMs) {
     }
     if (link_.state() != LinkState::PLAYING)
         end_ = PlayEnd::LOST;
+}
+
+uint32_t NetPlay::remoteNewest() const {
+    uint32_t received = session_.remoteReceived();
+    return received > 0 ? received - 1 : 0;
 }
 
 void NetPlay::checkDigests() {
@@ -100,7 +103,7 @@ bool NetPlay::frame(PlayerInput local, uint32_t nowMs) {
     checkDigests();
     if (end_ != PlayEnd::NONE)
         return false;
-    int ahead = stepsAhead(session_.step(), remoteNewest_, link_.roundTripMs(), stepMs_);
+    int ahead = stepsAhead(session_.step(), remoteNewest(), link_.roundTripMs(), stepMs_);
     pacing_.observe(ahead, remoteAhead_);
     bool stepped = false;
     if (pacing_.waitThisFrame())
@@ -125,7 +128,7 @@ void NetPlay::frameWithoutStep(uint32_t nowMs) {
     checkDigests();
     if (end_ != PlayEnd::NONE)
         return;
-    sendInputs(stepsAhead(session_.step(), remoteNewest_, link_.roundTripMs(), stepMs_));
+    sendInputs(stepsAhead(session_.step(), remoteNewest(), link_.roundTripMs(), stepMs_));
     sendDigests(MAX_DIGEST_RUN / 2);
     link_.flush();
     noteSecond(nowMs);

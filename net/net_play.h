@@ -57,14 +57,15 @@ class NetPlay {
     void sendInputs(int ahead);
     void sendDigests(uint32_t least);
     void noteSecond(uint32_t nowMs);
+    // The newest step this side holds the other's input for (the other sends them in order).
+    uint32_t remoteNewest() const;
 
     NetLink& link_;
     RollbackSession session_;
     DigestCheck digests_;
     StepPacing pacing_;
     uint32_t stepMs_;
-    uint32_t remoteHolds_ = 0;  // how many of this side's inputs the other holds
-    uint32_t remoteNewest_ = 0; // the newest step the other side sent an input for
+    uint32_t remoteHolds_ = 0; // how many of this side's inputs the other holds
     int remoteAhead_ = 0;
     PlayEnd end_ = PlayEnd::NONE;
     Divergence divergence_;

@@ -2,18 +2,20 @@
 // parameters and kept for the life of the program; each font handle only points at one.
 #pragma once
 
+#include <compare>
 #include <string>
 
 #include <SDL_ttf.h>
 
 #include "platform/gdi_object.h"
 
-// The parameters a face was opened for, as CreateFontA takes them.
+// The parameters a face was opened for, as CreateFontA takes them; the key of the face cache.
 struct FontRequest {
     int height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
     DWORD italic = 0, underline = 0, strikeOut = 0, charSet = 0, outPrecision = 0,
           clipPrecision = 0, quality = 0, pitchAndFamily = 0;
     std::string faceName;
+    auto operator<=>(const FontRequest&) const = default;
 };
 
 struct FontFace {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -17,11 +16,8 @@ constexpr int DEFAULT_CELL_HEIGHT = 16;
 constexpr int MAX_PIXEL_HEIGHT = 1024;
 constexpr double MAX_STRETCH = 16.0;
 
-using FontKey = std::tuple<int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                           DWORD, std::string>;
-
 struct FaceCache {
-    std::map<FontKey, std::unique_ptr<FontFace>> faces;
+    std::map<FontRequest, std::unique_ptr<FontFace>> faces;
     bool startedTtf = false;
 
     ~FaceCache() {
@@ -113,24 +109,21 @@ const FontFace* cachedFace(int height, int width, int escapement, int orientatio
                            DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
                            DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                            DWORD pitchAndFamily, LPCSTR faceName) {
-    FontKey key{height,         width,
-                escapement,     orientation,
-                weight,         italic,
-                underline,      strikeOut,
-                charSet,        outPrecision,
-                clipPrecision,  quality,
-                pitchAndFamily, faceName ? faceName : ""};
+    FontRequest request{height,         width,
+                        escapement,     orientation,
+                        weight,         italic,
+                        underline,      strikeOut,
+                        charSet,        outPrecision,
+                        clipPrecision,  quality,
+                        pitchAndFamily, faceName ? faceName : ""};
     auto& faces = faceCache().faces;
-    auto found = faces.find(key);
+    auto found = faces.find(request);
     if (found == faces.end()) {
         std::unique_ptr<FontFace> face =
             openFace(height, width, weight, italic, underline, strikeOut, pitchAndFamily, faceName);
         if (face)
-            face->request = {
-                height,        width,     escapement,     orientation,      weight,
-                italic,        underline, strikeOut,      charSet,          outPrecision,
-                clipPrecision, quality,   pitchAndFamily, std::get<13>(key)};
-        found = faces.emplace(key, std::move(face)).first;
+            face->request = request;
+        found = faces.emplace(std::move(request), std::move(face)).first;
     }
     return found->second.get();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/gl_api.h"
@@ -36,17 +37,25 @@ const std::string& probedRenderer() {
     return name;
 }
 
+// The scale DUEL_RENDER_SCALE asks for, if it names one.
+std::optional<RenderScale> chosenRenderScale() {
+    const char* chosen = std::getenv("DUEL_RENDER_SCALE");
+    if (chosen && std::strcmp(chosen, "screen") == 0)
+        return RenderScale::Screen;
+    if (chosen && std::strcmp(chosen, "picture") == 0)
+        return RenderScale::Picture;
+    return std::nullopt;
+}
+
 bool showsOnlyStretchedPicture(bool fullScreenStyle, int width, int height) {
     SDL_DisplayMode desktop{};
     if (!fullScreenStyle || SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
         (desktop.w == width && desktop.h == height))
         return false;
-    const char* chosen = std::getenv("DUEL_RENDER_SCALE");
-    if (chosen && std::strcmp(chosen, "screen") == 0)
-        return false;
-    if (chosen && std::strcmp(chosen, "picture") == 0)
-        return true;
-    return chooseRenderScale(probedRenderer().c_str()) == RenderScale::Picture;
+    // A scale asked for spares the probe.
+    std::optional<RenderScale> chosen = chosenRenderScale();
+    RenderScale scale = chosen ? *chosen : chooseRenderScale(probedRenderer().c_str());
+    return scale == RenderScale::Picture;
 }
 
 } // namespace
@@ -61,13 +70,8 @@ bool isSoftwareRenderer(const char* renderer) {
 }
 
 RenderScale chooseRenderScale(const char* renderer) {
-    if (const char* chosen = std::getenv("DUEL_RENDER_SCALE")) {
-        std::string value = chosen;
-        if (value == "screen")
-            return RenderScale::Screen;
-        if (value == "picture")
-            return RenderScale::Picture;
-    }
+    if (std::optional<RenderScale> chosen = chosenRenderScale())
+        return *chosen;
     return isSoftwareRenderer(renderer) ? RenderScale::Picture : RenderScale::Screen;
 }
 

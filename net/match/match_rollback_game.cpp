@@ -2,6 +2,7 @@
 
 #include "game/game_world.h"
 #include "game/match_scene.h"
+#include "input/match_state.h"
 #include "input/match_step.h"
 #include "platform/crt_rand.h"
 
@@ -37,14 +38,11 @@ MatchRollbackGame::~MatchRollbackGame() {
 }
 
 void MatchRollbackGame::saveState(std::vector<unsigned char>& state) {
-    scratch_.bytes.swap(state);
-    saveMatchState(scratch_);
-    scratch_.bytes.swap(state);
+    saveMatchState(state);
 }
 
 void MatchRollbackGame::loadState(const std::vector<unsigned char>& state) {
-    scratch_.bytes.assign(state.begin(), state.end());
-    restoreMatchState(scratch_);
+    restoreMatchState(state.data(), state.size());
 }
 
 void MatchRollbackGame::advanceStep(uint32_t step, const PlayerInput (&inputs)[SESSION_PLAYERS],

@@ -3,7 +3,6 @@
 // and its sounds admitted once per step through the sound gate.
 #pragma once
 
-#include "input/match_state.h"
 #include "input/step_input.h"
 #include "net/rollback_game.h"
 #include "net/sound_ledger.h"
@@ -37,7 +36,6 @@ class MatchRollbackGame : public RollbackGame {
 
   private:
     IDirect3DDevice7* device_ = nullptr;
-    MatchState scratch_;
     SoundLedger sounds_;
     uint32_t driftFrom_ = UINT32_MAX;
 };

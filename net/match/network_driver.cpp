@@ -24,8 +24,8 @@ PlayerInput localPlayerInput(int player, uint32_t step) {
     if (networkTestSwitches().scriptedInput)
         return {scriptedActions(player, step), 0};
     PlayerInput input;
-    for (int player = 0; player < PLAYER_COUNT; ++player)
-        input.actions |= local.actions[player];
+    for (int keys = 0; keys < PLAYER_COUNT; ++keys)
+        input.actions |= local.actions[keys];
     input.flags = (local.pause ? INPUT_PAUSE : 0) | (local.newRound ? INPUT_NEW_ROUND : 0);
     return input;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "input/match_state.h"
 #include "input/match_step.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"

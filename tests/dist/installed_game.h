@@ -66,7 +66,8 @@ inline void expectShowsTheMatch(const fs::path& program, const fs::path& home,
         {},
         {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
          "XDG_DATA_HOME=" + (home / "data").string()},
-        true});
+        true,
+        {}});
     ASSERT_TRUE(game.started());
     std::string window =
         output("timeout 20 xdotool search --sync --onlyvisible --name '^Zorbin' | head -n 1");

@@ -3,19 +3,13 @@
 #include "platform/font_face.h"
 #include "platform/gdi.h"
 #include "platform/gdi_object.h"
+#include "platform/screen_capture.h"
 #include "platform/text_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -223,11 +217,11 @@ TEST(GdiText, StatisticsTextPicture) {
     dc.write(nullptr, RGB(128, 128, 0), TRANSPARENT, 65, 150,
              "Pam\xEC\x9D pro textury-voln\xE1:60000KB");
     DeleteObject(headline);
-    std::vector<uint8_t> rgb;
+    screen_capture::RgbImage image{dc.canvas.width, dc.canvas.height, {}};
     for (uint32_t pixel : dc.canvas.pixels)
-        rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-    ASSERT_TRUE(stbi_write_png("gdi_text_statistics.png", dc.canvas.width, dc.canvas.height, 3,
-                               rgb.data(), dc.canvas.width * 3));
+        image.rgb.insert(image.rgb.end(),
+                         {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+    ASSERT_TRUE(screen_capture::writePng(image, "gdi_text_statistics.png"));
     // Each line left its colour in its own band.
     for (int top : {105, 120, 135, 150}) {
         bool inked = false;

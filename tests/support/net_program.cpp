@@ -29,6 +29,23 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// A new empty file for a program's standard error.
+std::string errorFilePath() {
+    char pattern[] = "/tmp/duel-net-errorsXXXXXX";
+    int errors = mkstemp(pattern);
+    if (errors >= 0)
+        close(errors);
+    return pattern;
+}
+
+// The program's display and a silent sound device, then the test's own settings.
+std::vector<std::string> withDisplay(const std::string& display,
+                                     const std::vector<std::string>& env) {
+    std::vector<std::string> environment = {"DISPLAY=" + display, "ALSOFT_DRIVERS=null"};
+    environment.insert(environment.end(), env.begin(), env.end());
+    return environment;
+}
+
 } // namespace
 
 VirtualDisplay::VirtualDisplay() {
@@ -69,51 +86,20 @@ VirtualDisplay::~VirtualDisplay() {
 
 Program::Program(const VirtualDisplay& display, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& env)
-    : display_(display.name()) {
-    char pattern[] = "/tmp/duel-net-errorsXXXXXX";
-    int errors = mkstemp(pattern);
-    errorPath_ = pattern;
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(errors, 2);
-        setenv("DISPLAY", display_.c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        for (const std::string& setting : env)
-            putenv(const_cast<char*>(setting.c_str()));
-        std::vector<char*> argv = {const_cast<char*>("duel")};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        if (chdir(DUEL_RUN_DIR) == 0)
-            execv("./duel", argv.data());
-        _exit(127);
-    }
-    close(errors);
-}
+    : display_(display.name()), errorPath_(errorFilePath()),
+      process_(program_run::Launch{"./duel", DUEL_RUN_DIR, arguments, withDisplay(display_, env),
+                                   false, errorPath_}) {}
 
 Program::~Program() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
     unlink(errorPath_.c_str());
 }
 
 int Program::waitForExit(int seconds) {
-    for (int attempt = 0; pid_ > 0 && attempt < seconds * 20; ++attempt) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    return process_.waitForExit(seconds);
 }
 
 void Program::signal(int number) {
-    if (pid_ > 0)
-        kill(pid_, number);
+    process_.signal(number);
 }
 
 std::string Program::errors() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing_display.h"
+#include "tests/support/program_run.h"
 
 namespace net_program {
 
@@ -55,7 +56,7 @@ class Program {
   private:
     std::string display_;
     std::string errorPath_;
-    pid_t pid_ = -1;
+    program_run::DuelProcess process_;
 };
 
 // The figures the network match prints as it ends, by name (steps, confirmed, compared, ...).

@@ -25,7 +25,7 @@ std::string output(const std::string& command) {
 }
 
 DuelProcess::DuelProcess(bool quietErrors)
-    : DuelProcess(Launch{"./duel", DUEL_RUN_DIR, {}, {}, quietErrors}) {}
+    : DuelProcess(Launch{"./duel", DUEL_RUN_DIR, {}, {}, quietErrors, {}}) {}
 
 DuelProcess::DuelProcess(const Launch& launch) {
     std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
@@ -34,7 +34,9 @@ DuelProcess::DuelProcess(const Launch& launch) {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-        if (launch.quietErrors)
+        if (!launch.errorFile.empty())
+            std::freopen(launch.errorFile.c_str(), "w", stderr);
+        else if (launch.quietErrors)
             std::freopen("/dev/null", "w", stderr);
         for (const std::string& variable : launch.environment)
             putenv(const_cast<char*>(variable.c_str()));
@@ -44,20 +46,8 @@ DuelProcess::DuelProcess(const Launch& launch) {
     }
 }
 
-DuelProcess::DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("duel"));
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-        std::freopen(errorFile.c_str(), "w", stderr);
-        if (chdir(DUEL_RUN_DIR) == 0)
-            execv("./duel", argv.data());
-        _exit(127);
-    }
-}
+DuelProcess::DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile)
+    : DuelProcess(Launch{"./duel", DUEL_RUN_DIR, arguments, {}, false, errorFile}) {}
 
 DuelProcess::~DuelProcess() {
     if (pid_ > 0) {
@@ -77,6 +67,11 @@ int DuelProcess::waitForExit(int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000 / POLLS_PER_SECOND));
     }
     return -1;
+}
+
+void DuelProcess::signal(int number) {
+    if (pid_ > 0)
+        kill(pid_, number);
 }
 
 } // namespace program_run

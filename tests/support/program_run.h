@@ -13,13 +13,14 @@ namespace program_run {
 std::string output(const std::string& command);
 
 // A program to start: its path, the directory it starts in, its arguments and the variables
-// added to the environment (NAME=value).
+// added to the environment (NAME=value); its standard error discarded, or written to a file.
 struct Launch {
     std::string program;
     std::string directory;
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
     bool quietErrors = false;
+    std::string errorFile;
 };
 
 class DuelProcess {
@@ -38,6 +39,7 @@ class DuelProcess {
     // The exit code once the program has ended (128 + signal when killed), or -1 if it still
     // runs after the given time; it is then killed when this object goes.
     int waitForExit(int seconds);
+    void signal(int number);
 
   private:
     pid_t pid_ = -1;
