@@ -15,25 +15,11 @@
 #include "playfield/crate.h"
 #include "playfield/gauge.h"
 #include "playfield/ground_decal.h"
+#include "tests/support/mesh_geometry.h"
 
 namespace {
 
-struct Vec {
-    float x, y, z;
-};
-
-Vec sub(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec positionOf(const MeshVertex& v) {
-    return {v.x, v.y, v.z};
-}
+using namespace mesh_geometry;
 
 struct SpotVertex {
     uint32_t index;
@@ -94,8 +80,7 @@ TEST_P(FlatMeshes, EveryTriangleShowsOnTheOutsideAndCarriesItsFaceNormalFirst) {
         ASSERT_LT(t[0], mesh->vertexCount);
         ASSERT_LT(t[1], mesh->vertexCount);
         ASSERT_LT(t[2], mesh->vertexCount);
-        Vec face = cross(sub(positionOf(v[t[1]]), positionOf(v[t[0]])),
-                         sub(positionOf(v[t[2]]), positionOf(v[t[0]])));
+        Vec face = windingNormal(v, t);
         Vec centroid = {(v[t[0]].x + v[t[1]].x + v[t[2]].x) / 3,
                         (v[t[0]].y + v[t[1]].y + v[t[2]].y) / 3,
                         (v[t[0]].z + v[t[1]].z + v[t[2]].z) / 3};
@@ -103,7 +88,7 @@ TEST_P(FlatMeshes, EveryTriangleShowsOnTheOutsideAndCarriesItsFaceNormalFirst) {
         SCOPED_TRACE("triangle " + std::to_string(i / 3));
         ASSERT_GT(dot(face, face), 1e-8f) << "degenerate";
         EXPECT_GT(dot(face, outward), 0);
-        EXPECT_GT(dot(face, {v[t[0]].nx, v[t[0]].ny, v[t[0]].nz}), 0);
+        EXPECT_GT(dot(face, normalOf(v[t[0]])), 0);
     }
 }
 

@@ -12,25 +12,11 @@
 #include "game/match_rules.h"
 #include "tank/ground_plane.h"
 #include "tank/tank_parts.h"
+#include "tests/support/mesh_geometry.h"
 
 namespace {
 
-struct Vec {
-    float x, y, z;
-};
-
-Vec sub(const MeshVertex& a, const MeshVertex& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec normalOf(const MeshVertex& v) {
-    return {v.nx, v.ny, v.nz};
-}
+using namespace mesh_geometry;
 
 struct PartCase {
     std::string name;
@@ -83,7 +69,7 @@ TEST_P(PartMesh, EveryTriangleFacesOutward) {
         ASSERT_LT(t[1], part->vertexCount);
         ASSERT_LT(t[2], part->vertexCount);
         const MeshVertex* v = part->vertices;
-        Vec face = cross(sub(v[t[1]], v[t[0]]), sub(v[t[2]], v[t[0]]));
+        Vec face = windingNormal(v, t);
         SCOPED_TRACE("triangle " + std::to_string(i / 3) + ": " + std::to_string(t[0]) + "-" +
                      std::to_string(t[1]) + "-" + std::to_string(t[2]));
         ASSERT_GT(dot(face, face), 1e-8f) << "degenerate";
