@@ -134,8 +134,12 @@ TEST(BotOpponent, Tank2PlaysByItselfAndTank1AnswersEitherKeySet) {
     wait(1000);
     output("xdotool keyup --window " + window + " w");
 
-    wait(1500);
+    // The match runs at the pace its frames allow: on a loaded machine a hit takes longer.
     Seen end = look("bot_opponent_end");
+    for (int tries = 0; tries < 30 && end.tank1Gauge >= start.tank1Gauge * 9 / 10; ++tries) {
+        wait(500);
+        end = look("bot_opponent_end");
+    }
     EXPECT_LT(end.tank1Gauge, start.tank1Gauge * 9 / 10) << "tank 2's shells never hit tank 1";
 
     output("xdotool key --window " + window + " Escape");
