@@ -5,6 +5,7 @@
 
 #include "net/match/network_driver.h"
 #include "net/net_link.h"
+#include "resources/translation.h"
 
 namespace {
 
@@ -216,11 +217,11 @@ void printHelp(std::FILE* out) {
         if (row.valueName)
             option += row.valueOptional ? std::string(" [") + row.valueName + "]"
                                         : std::string(" ") + row.valueName;
-        std::fprintf(out, "  %-20s %s\n", option.c_str(), row.help);
+        std::fprintf(out, "  %-20s %s\n", option.c_str(), tr(row.help));
     }
     std::fprintf(out, "\nControls:\n");
     for (const char* line : CONTROLS)
-        std::fprintf(out, "  %s\n", line);
+        std::fprintf(out, "  %s\n", tr(line));
     std::fprintf(
         out,
         "\nSettings (display, presentation rate, keys, pads): $XDG_CONFIG_HOME/duel/settings,\n"

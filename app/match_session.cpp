@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/win32.h"
+#include "resources/translation.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
         writer = std::make_unique<RecordingWriter>(recordPath);
         if (!writer->ok()) {
             reportStartProblem("cannot write the recording '" + recordPath + "'",
-                               "Z\xe1znam '" + recordPath + "' nelze zapsat.");
+                               trWith(N_("Z\xe1znam '%s' nelze zapsat."), {recordPath}));
             exitCode = START_FAILED;
             return false;
         }

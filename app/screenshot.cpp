@@ -10,6 +10,7 @@
 #include "app/config_folder.h"
 #include "platform/screen_capture.h"
 #include "platform/win32.h"
+#include "resources/translation.h"
 
 namespace {
 
@@ -54,15 +55,14 @@ void save(const screen_capture::RgbImage& image, const std::string& folder,
     fs::create_directories(folder, error);
     fs::path path = freePath(folder, name);
     if (!error && screen_capture::writePng(image, path.c_str())) {
-        // Code page 1250: "Snímek uložen".
-        notice = {"Sn\xedmek ulo\x9e"
-                  "en: " +
-                      path.filename().string(),
+        notice = {tr("Sn\xedmek ulo\x9e"
+                     "en:") +
+                      (" " + path.filename().string()),
                   timeGetTime()};
         return;
     }
     std::fprintf(stderr, "duel: cannot save the screenshot %s\n", path.c_str());
-    notice = {"Sn\xedmek se nepoda\xf8ilo ulo\x9eit", timeGetTime()};
+    notice = {tr("Sn\xedmek se nepoda\xf8ilo ulo\x9eit"), timeGetTime()};
 }
 
 } // namespace
@@ -70,7 +70,7 @@ void save(const screen_capture::RgbImage& image, const std::string& folder,
 void takeScreenshot() {
     std::string folder = screenshotFolder(std::getenv, readUserDirs());
     if (folder.empty()) {
-        notice = {"Sn\xedmek nen\xed kam ulo\x9eit", timeGetTime()};
+        notice = {tr("Sn\xedmek nen\xed kam ulo\x9eit"), timeGetTime()};
         return;
     }
     std::time_t now = std::time(nullptr);

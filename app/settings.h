@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/language.h"
 #include "input/action_keys.h"
 
 struct Settings {
@@ -17,6 +18,8 @@ struct Settings {
     int keys[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
     // Each tank's pad: PAD_ANY, PAD_NONE or a user index (input/pad_seats.h).
     int pads[PLAYER_COUNT] = {};
+    // The language of the texts on the screen and in message boxes.
+    Language language = Language::Czech;
 
     // The game's own keys and the build's display.
     Settings();

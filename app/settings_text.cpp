@@ -75,6 +75,16 @@ bool takeKey(std::string_view value, int& key, std::string& why) {
     return false;
 }
 
+bool takeLanguage(std::string_view value, Settings& settings, std::string& why) {
+    for (Language language : {Language::Czech, Language::English, Language::Automatic})
+        if (sameLetters(value, nameOfLanguage(language))) {
+            settings.language = language;
+            return true;
+        }
+    why = "is cs, en or auto";
+    return false;
+}
+
 // Pads are numbered from 1 in the file, as a player counts them.
 bool takePad(std::string_view value, int& pad, std::string& why) {
     if (sameLetters(value, "any") || sameLetters(value, "none")) {
@@ -149,6 +159,8 @@ void readLine(std::string_view line, int number, Settings& settings,
         taken = takeDisplay(value, settings, why);
     else if (sameLetters(name, "refresh_rate"))
         taken = takeRefreshRate(value, settings, why);
+    else if (sameLetters(name, "language"))
+        taken = takeLanguage(value, settings, why);
     else if (int* key = keyNamed(name, settings))
         taken = takeKey(value, *key, why);
     else if (int* pad = padNamed(name, settings))
@@ -203,6 +215,11 @@ std::string writeSettings(const Settings& settings) {
             "# is 25 ms of the match). The environment variable DUEL_REFRESH_HZ takes its place.\n"
             "refresh_rate = " +
             std::to_string(settings.refreshRate) +
+            "\n\n"
+            "# The language of the texts on the screen: cs (Czech, the game's own), en (English)\n"
+            "# or auto (the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names: Czech or English).\n"
+            "language = " +
+            std::string(nameOfLanguage(settings.language)) +
             "\n\n"
             "# The keys of each tank's actions: a letter or a digit, Up, Down, Left, Right, Ctrl,\n"
             "# Shift, Alt, Tab, Backspace, Numpad0 to Numpad9, or MouseRight (the right mouse\n"

@@ -14,6 +14,7 @@
 #include "platform/gdi.h"
 #include "platform/win32.h"
 #include "playfield/smoke_puff.h"
+#include "resources/translation.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ void writeHeadline(HDC dc) {
     HGDIOBJ kept = SelectObject(dc, headline);
     writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
     if (alive2 == 0)
-        writeNotice(dc, "Mrtvej", 20, 500);
+        writeNotice(dc, tr("Mrtvej"), 20, 500);
     if (alive1 == 0)
-        writeNotice(dc, "Mrtvej", 580, 500);
+        writeNotice(dc, tr("Mrtvej"), 580, 500);
     SelectObject(dc, kept);
     DeleteObject(headline);
 }
@@ -68,7 +69,8 @@ void writeScores(HDC dc) {
     const int columns[PLAYER_COUNT] = {555, 170};
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         char text[32];
-        std::snprintf(text, sizeof text, "V\xfdhry: %d", static_cast<int>(roundScore.wins[player]));
+        std::snprintf(text, sizeof text, tr("V\xfdhry: %d"),
+                      static_cast<int>(roundScore.wins[player]));
         writeLine(dc, {text, RGB(0, 128, 0), columns[player] - 1, 569});
         writeLine(dc, {text, RGB(0, 240, 0), columns[player], 570});
     }
@@ -101,11 +103,11 @@ void writeNetworkLines(HDC dc) {
     const auto* network = dynamic_cast<const NetworkDriver*>(matchDriver());
     if (!network || !network->playing())
         return;
-    writeNumberLine(dc, "Odezva:", static_cast<long>(network->roundTripMs()), " ms", RGB(0, 240, 0),
-                    65, 165);
-    writeNumberLine(
-        dc, "Kroky znovu za vte\xf8inu:", static_cast<long>(network->stepsAgainLastSecond()), "",
-        RGB(0, 128, 0), 65, 180);
+    writeNumberLine(dc, tr("Odezva:"), static_cast<long>(network->roundTripMs()), " ms",
+                    RGB(0, 240, 0), 65, 165);
+    writeNumberLine(dc, tr("Kroky znovu za vte\xf8inu:"),
+                    static_cast<long>(network->stepsAgainLastSecond()), "", RGB(0, 128, 0), 65,
+                    180);
 }
 
 HRESULT present() {
@@ -132,9 +134,9 @@ HRESULT drawStatistics() {
         writeScores(dc);
         writeDriverNotice(dc);
         writeScreenshotNotice(dc);
-        writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
-                        105);
-        writeNumberLine(dc, "Sprajtek:", puffCount, "", RGB(0, 128, 0), 65, 120);
+        writeNumberLine(dc, tr("Sn\xedmk\xf9 za vte\xf8inu:"), FramesPerSecond, "", RGB(0, 240, 0),
+                        65, 105);
+        writeNumberLine(dc, tr("Sprajtek:"), puffCount, "", RGB(0, 128, 0), 65, 120);
 
         DDSCAPS2 caps = {DDSCAPS_TEXTURE, 0, 0, 0};
         DWORD total = 0;
@@ -144,9 +146,9 @@ HRESULT drawStatistics() {
             displayBackBuffer()->ReleaseDC(dc);
             return memory;
         }
-        writeNumberLine(dc, "Pam\xec\x9d pro textury-celkem:", total / 1000, "KB", RGB(240, 240, 0),
-                        65, 135);
-        writeNumberLine(dc, "Pam\xec\x9d pro textury-voln\xe1:", free / 1000, "KB",
+        writeNumberLine(dc, tr("Pam\xec\x9d pro textury-celkem:"), total / 1000, "KB",
+                        RGB(240, 240, 0), 65, 135);
+        writeNumberLine(dc, tr("Pam\xec\x9d pro textury-voln\xe1:"), free / 1000, "KB",
                         RGB(128, 128, 0), 65, 150);
         writeNetworkLines(dc);
         displayBackBuffer()->ReleaseDC(dc);

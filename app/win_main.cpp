@@ -9,12 +9,13 @@
 #include "input/local_pads.h"
 #include "platform/d3dx.h"
 #include "resources/resource_ids.h"
+#include "resources/translation.h"
 
 namespace {
 
 constexpr const char* CLASS_NAME = "Render Window";
 // Code page 1250.
-constexpr const char* WINDOW_TITLE = "Zorbin\xf9v D3D projekt";
+constexpr const char* WINDOW_TITLE = N_("Zorbin\xf9v D3D projekt");
 constexpr const char* NOTIFY_TIP = "Zorb\xedn\xf9v Korf\xedk";
 constexpr const char* FAILURE_CAPTION = "Korf\xedk";
 
@@ -36,7 +37,7 @@ void registerWindowClass(HINSTANCE instance) {
 
 HWND createWindow(HINSTANCE instance) {
     const WindowPlacement& placement = windowPlacement();
-    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, WINDOW_TITLE, placement.style,
+    HWND window = CreateWindowExA(WS_EX_LEFT, CLASS_NAME, tr(WINDOW_TITLE), placement.style,
                                   placement.x, placement.y, placement.width, placement.height,
                                   nullptr, nullptr, instance, nullptr);
     if (!window)
@@ -60,12 +61,12 @@ void addNotifyIcon(HINSTANCE instance, HWND window) {
 
 // What could not be started is shown in an error box (the layer also writes it to standard
 // error, and only there when no display can show it); the program then ends with 1.
-constexpr const char* NO_WINDOW = "Okno nelze otev\xf8\xedt: nen\xed pou\x9eiteln\xfd displej.";
-constexpr const char* NO_KIT = "Grafiku nelze spustit.";
-constexpr const char* NO_DEVICE = "Zobrazovac\xed za\xf8\xedzen\xed nelze spustit.";
+constexpr const char* NO_WINDOW = N_("Okno nelze otev\xf8\xedt: nen\xed pou\x9eiteln\xfd displej.");
+constexpr const char* NO_KIT = N_("Grafiku nelze spustit.");
+constexpr const char* NO_DEVICE = N_("Zobrazovac\xed za\xf8\xedzen\xed nelze spustit.");
 
 int startFailed(HWND window, const char* text) {
-    MessageBoxA(window, text, FAILURE_CAPTION, MB_OK | MB_ICONERROR);
+    MessageBoxA(window, tr(text), FAILURE_CAPTION, MB_OK | MB_ICONERROR);
     return 1;
 }
 

@@ -21,7 +21,7 @@ bool operator==(const Settings& a, const Settings& b) {
     return a.fullScreen == b.fullScreen && a.refreshRate == b.refreshRate &&
            std::equal(&a.keys[0][0], &a.keys[0][0] + PLAYER_COUNT * ACTIONS_PER_PLAYER,
                       &b.keys[0][0]) &&
-           std::equal(a.pads, a.pads + PLAYER_COUNT, b.pads);
+           std::equal(a.pads, a.pads + PLAYER_COUNT, b.pads) && a.language == b.language;
 }
 
 std::vector<int> problemLines(const std::vector<SettingsProblem>& problems) {
@@ -43,8 +43,10 @@ const std::vector<TextCase>& textCases() {
     static const std::vector<TextCase> cases = {
         {"empty", "", [](Settings&) {}, {}},
         {"every setting",
-         "display = windowed\nrefresh_rate = 60\ntank1.fire = Ctrl\ntank2.fire = MouseRight\n",
+         "display = windowed\nrefresh_rate = 60\ntank1.fire = Ctrl\ntank2.fire = MouseRight\n"
+         "language = en\n",
          [](Settings& s) {
+             s.language = Language::English;
              s.fullScreen = false;
              s.refreshRate = 60;
              s.keys[0][7] = VK_CONTROL;
@@ -83,9 +85,9 @@ const std::vector<TextCase>& textCases() {
          "display = huge\ndisplay =\nrefresh_rate = 0\nrefresh_rate = 1001\n"
          "refresh_rate = 40x\nrefresh_rate = -5\nrefresh_rate = 99999999999999999999\n"
          "tank1.fire = F13\ntank1.fire = Escape\ntank1.fire = Space\ntank1.fire = Return\n"
-         "tank1.fire = F12\ntank2.forward = WW\ntank2.forward =\n",
+         "tank1.fire = F12\ntank2.forward = WW\ntank2.forward =\nlanguage = de\n",
          [](Settings&) {},
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
         {"a bad value after a good one keeps the good one",
          "refresh_rate = 50\nrefresh_rate = fast\n",
          [](Settings& s) { s.refreshRate = 50; },
