@@ -2,6 +2,7 @@
 #include "game/game_world.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
+#include "resources/translation.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void GameWorld::loadTextures() {
                                            &textures[file.slot], &mipMaps,
                                            const_cast<LPSTR>(file.name), D3DX_FT_LINEAR);
     if (FAILED(result))
-        MessageBoxA(nullptr, "Cuold not load texture", "Korf\xedk", MB_OK);
+        MessageBoxA(nullptr, tr("Cuold not load texture"), "Korf\xedk", MB_OK);
 
     for (const TextureFile& file : BMP_TEXTURES)
         textures[file.slot] = loadBitmapTexture(device, file.name);
