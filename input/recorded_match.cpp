@@ -1,6 +1,8 @@
 #include "input/recorded_match.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "input/local_input.h"
@@ -41,13 +43,32 @@ bool RecordingDriver::finish() {
 
 HRESULT RecordingDriver::runFrame(IDirect3DDevice7* device) {
     begin();
+    if (noticeFrames > 0)
+        --noticeFrames;
     StepInput input = composeLocalStep(GameClock);
     HRESULT result = advanceMatch(device, input);
     writer.step(input);
     ++steps;
     if (steps % digestEvery == 0)
         writer.digest(steps, matchStateDigest());
+    if (writer.writeFailed() && !failureNoted)
+        noteWriteFailure();
     return result;
+}
+
+void RecordingDriver::noteWriteFailure() {
+    failureNoted = true;
+    noticeFrames = RECORDING_NOTICE_FRAMES;
+    int error = writer.writeError();
+    bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    std::fprintf(stderr, "duel: the recording stops after step %u: %s; the match plays on\n",
+                 writer.stepsKept(), std::strerror(error));
+    std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam kon\xe8\xed krokem %u: %s",
+                  writer.stepsKept(), full ? "disk je pln\xfd." : "z\xe1pis selhal.");
+}
+
+const char* RecordingDriver::notice() {
+    return noticeFrames > 0 ? noticeText : nullptr;
 }
 
 ReplayDriver::ReplayDriver(const Recording& recording) : recording(recording) {}
@@ -83,6 +104,8 @@ HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");
         }
     }
+    if (frames < RECORDING_NOTICE_FRAMES)
+        ++frames;
     readViewerKeys();
     if (hasParted() || pausedNow)
         return S_OK;
@@ -111,6 +134,10 @@ const char* ReplayDriver::notice() {
     else if (parted)
         std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam nesouhlas\xed s hrou od kroku %u",
                       parted);
+    else if (recording.endMissing && frames < RECORDING_NOTICE_FRAMES)
+        std::snprintf(noticeText, sizeof noticeText,
+                      "Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9",
+                      recording.steps.size());
     else if (pausedNow)
         std::snprintf(noticeText, sizeof noticeText, "P\xf8\x65hr\xe1v\xe1n\xed: pauza");
     else if (speedFactor > 1)
