@@ -58,7 +58,9 @@ HRESULT advanceMatch(IDirect3DDevice7* device, const StepInput& input) {
     DeviceState local = takeDeviceState();
     writeStepInput(input);
     GameClock = boundedStepClock(input.clock);
-    HRESULT result = updateMatch(device, GameClock * 0.001f);
+    float time = GameClock * 0.001f;
+    controlsTime = std::max(controlsTime, time - MAX_FIRE_CATCH_UP_SECONDS);
+    HRESULT result = updateMatch(device, time);
     putDeviceState(local);
     noteRoundOutcome();
     return result;

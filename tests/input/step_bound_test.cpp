@@ -122,4 +122,30 @@ TEST_F(FromSavedMatch, TheLocalGameDropsAnAbsence) {
     EXPECT_NEAR(GameClock, before + MAX_STEP_MILLISECONDS + 25, 0.01f);
 }
 
+
+// Fire held through a pause fires the shells of the whole pause at once, but of no more than
+// MAX_FIRE_CATCH_UP_SECONDS of it: no pause, however long, makes one step's shells unbounded.
+TEST_F(FromSavedMatch, FireHeldThroughALongPauseCatchesUpOnlySoFar) {
+    StepInput input;
+    input.actions[0] = input.actions[1] = ACTION_FIRE;
+    input.clock = GameClock;
+    for (int step = 0; step < 4; ++step) {
+        input.clock += 25;
+        advanceMatch(&matchStage().device, input);
+    }
+    const size_t before = listLength(playfield().projectiles);
+    input.pause = 1;
+    for (int step = 0; step < 20 * 60 * 4; ++step) { // twenty minutes
+        input.clock += MAX_STEP_MILLISECONDS;
+        advanceMatch(&matchStage().device, input);
+    }
+    input.pause = 0;
+    input.clock += 25;
+    advanceMatch(&matchStage().device, input);
+    const size_t burst = listLength(playfield().projectiles) - before;
+    const size_t most = 2 * static_cast<size_t>(MAX_FIRE_CATCH_UP_SECONDS / 0.6f + 2);
+    EXPECT_GT(burst, most / 2) << "the pause's shells were not fired";
+    EXPECT_LE(burst, most);
+}
+
 } // namespace
