@@ -43,8 +43,6 @@ bool RecordingDriver::finish() {
 
 HRESULT RecordingDriver::runFrame(IDirect3DDevice7* device) {
     begin();
-    if (noticeFrames > 0)
-        --noticeFrames;
     StepInput input = composeLocalStep(GameClock);
     HRESULT result = advanceMatch(device, input);
     writer.step(input);
@@ -58,7 +56,7 @@ HRESULT RecordingDriver::runFrame(IDirect3DDevice7* device) {
 
 void RecordingDriver::noteWriteFailure() {
     failureNoted = true;
-    noticeFrames = RECORDING_NOTICE_FRAMES;
+    noticeFrom = timeGetTime();
     int error = writer.writeError();
     bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
     std::fprintf(stderr, "duel: the recording stops after step %u: %s; the match plays on\n",
@@ -68,7 +66,8 @@ void RecordingDriver::noteWriteFailure() {
 }
 
 const char* RecordingDriver::notice() {
-    return noticeFrames > 0 ? noticeText : nullptr;
+    bool showing = failureNoted && timeGetTime() - noticeFrom < RECORDING_NOTICE_MS;
+    return showing ? noticeText : nullptr;
 }
 
 ReplayDriver::ReplayDriver(const Recording& recording) : recording(recording) {}
@@ -98,14 +97,13 @@ bool ReplayDriver::checkDigest() {
 HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
     if (!started) {
         started = true;
+        startedAt = timeGetTime();
         crt::srand(recording.seed);
         if (setUpDigest() != recording.startDigest) {
             startParted = true;
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");
         }
     }
-    if (frames < RECORDING_NOTICE_FRAMES)
-        ++frames;
     readViewerKeys();
     if (hasParted() || pausedNow)
         return S_OK;
@@ -134,7 +132,7 @@ const char* ReplayDriver::notice() {
     else if (parted)
         std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam nesouhlas\xed s hrou od kroku %u",
                       parted);
-    else if (recording.endMissing && frames < RECORDING_NOTICE_FRAMES)
+    else if (recording.endMissing && timeGetTime() - startedAt < RECORDING_NOTICE_MS)
         std::snprintf(noticeText, sizeof noticeText,
                       "Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9",
                       recording.steps.size());

@@ -14,8 +14,8 @@ constexpr uint32_t RECORDING_DIGEST_EVERY = 256;
 // clock the first step starts at is left out).
 uint64_t setUpDigest();
 
-// Frames a driver's passing notice stays on screen (5 s at 40 frames a second).
-constexpr int RECORDING_NOTICE_FRAMES = 200;
+// How long a driver's passing notice stays on screen, in milliseconds.
+constexpr uint32_t RECORDING_NOTICE_MS = 5000;
 
 // When a write fails (a full disk) the match plays on unrecorded; the overlay says so once,
 // for a few seconds, and standard error once.
@@ -37,7 +37,7 @@ class RecordingDriver : public MatchDriver {
     uint32_t steps = 0;
     bool begun = false;
     bool failureNoted = false;
-    int noticeFrames = 0;
+    uint32_t noticeFrom = 0; // timeGetTime when the notice came up
     char noticeText[96] = {};
 };
 
@@ -72,6 +72,6 @@ class ReplayDriver : public MatchDriver {
     int speedFactor = 1;
     bool pausedNow = false;
     bool keysDown[3] = {};
-    int frames = 0;
+    uint32_t startedAt = 0; // timeGetTime of the first frame
     char noticeText[96] = {};
 };

@@ -11,6 +11,7 @@
 #include "input/recorded_match.h"
 #include "input/recording.h"
 #include "platform/crt_rand.h"
+#include "platform/testing_win32.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
@@ -22,8 +23,10 @@ std::string shown(MatchDriver& driver) {
     return text ? text : "";
 }
 
+// A frame step of 25 ms of game time and of the test clock.
 HRESULT frame(MatchDriver& driver) {
     GameClock += 25;
+    testing_win32::advanceClock(25);
     return driver.runFrame(&matchStage().device);
 }
 
@@ -33,6 +36,8 @@ class RecordedNotices : public testing::Test {
         matchStage();
         fillWithRecordingSounds(gameWorld);
     }
+    void SetUp() override { testing_win32::setClock(1000); }
+    void TearDown() override { testing_win32::useSystemClock(); }
 };
 
 TEST_F(RecordedNotices, AFullDiskIsShownOnceAndTheMatchPlaysOn) {
@@ -59,8 +64,7 @@ TEST_F(RecordedNotices, AFullDiskIsShownOnceAndTheMatchPlaysOn) {
                 break;
             ++shownFor;
         }
-        EXPECT_GT(shownFor, 40) << "gone before the player could read it";
-        EXPECT_LT(shownFor, 2000) << "never gone";
+        EXPECT_EQ(shownFor + 1, int(RECORDING_NOTICE_MS / 25)) << "frames of 25 ms it was shown";
         for (int i = 0; i < 400; ++i) {
             frame(driver);
             EXPECT_EQ(shown(driver), "") << "shown again";
@@ -86,8 +90,11 @@ TEST_F(RecordedNotices, AReplayOfARecordingWithoutItsEndSaysSo) {
     }
     ReplayDriver replay(recording);
     frame(replay);
-    // "Záznam je neúplný" in code page 1250.
+    // "Záznam je neúplný" in code page 1250, for the first seconds.
     EXPECT_NE(shown(replay).find("ne\xfapln\xfd"), std::string::npos) << shown(replay);
+    for (uint32_t i = 0; i < RECORDING_NOTICE_MS / 25; ++i)
+        frame(replay);
+    EXPECT_EQ(shown(replay), "");
 }
 
 } // namespace
