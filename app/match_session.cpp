@@ -37,10 +37,9 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
             return false;
         }
         if (recording.build != buildIdentity())
-            std::fprintf(stderr,
-                         "duel: the recording was made by %s, this is %s; its digests may part\n",
-                         printableText(recording.build).c_str(),
-                         printableText(buildIdentity()).c_str());
+            std::fprintf(
+                stderr, "duel: the recording was made by %s, this is %s; its digests may part\n",
+                printableText(recording.build).c_str(), printableText(buildIdentity()).c_str());
         if (recording.endMissing)
             std::fprintf(stderr,
                          "duel: the recording '%s' ends without its end record; it plays its "
@@ -53,8 +52,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
         recordPath = line.recordPath;
         writer = std::make_unique<RecordingWriter>(recordPath);
         if (!writer->ok()) {
-            reportStartProblem(writer->problem(),
-                               writer->problemNotice());
+            reportStartProblem(writer->problem(), writer->problemNotice());
             exitCode = START_FAILED;
             return false;
         }

@@ -311,8 +311,8 @@ std::vector<RecordingStep> playSteps(size_t count, float span) {
     for (size_t i = 0; i < count; ++i) {
         clock += span;
         uint8_t flags = (i % 97 > 90 ? 1 : 0) | (i % 150 == 149 ? 2 : 0);
-        steps.push_back({uint8_t(0x81 | (i / 8 % 4) << 2), uint8_t(0x80 | (i / 5 % 16) << 2),
-                         flags, clock});
+        steps.push_back(
+            {uint8_t(0x81 | (i / 8 % 4) << 2), uint8_t(0x80 | (i / 5 % 16) << 2), flags, clock});
     }
     return steps;
 }
@@ -349,8 +349,9 @@ std::vector<FileSeed> settingsSeeds() {
               "tank2.turn_left = A\ntank2.turn_right = D\ntank2.turret_left = Q\n"
               "tank2.turret_right = E\ntank2.centre_turret = Tab\ntank2.fire = Ctrl\n"
               "tank1.pad = any\ntank2.pad = 2\n")},
-        {"editors", text("\xEF\xBB\xBF"
-                         "display = fullscreen # at home\r\nrefresh_rate = 144\rtank1.pad = none\r\n")},
+        {"editors",
+         text("\xEF\xBB\xBF"
+              "display = fullscreen # at home\r\nrefresh_rate = 144\rtank1.pad = none\r\n")},
         {"shared_keys", text("tank1.fire = Ctrl\ntank2.forward = Up\ntank1.centre_turret = K\n"
                              "tank2.turn_left = K\n")},
         {"bad_lines", text("display = huge\nrefresh_rate = 0\nwarp = 9\ntank3.fire = A\n"

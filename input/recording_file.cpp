@@ -320,8 +320,8 @@ RecordingWriter::RecordingWriter(const std::string& path, int flushMilliseconds)
     for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
         partPath = path + "." + std::to_string(getpid()) +
                    (attempt ? "-" + std::to_string(attempt) : std::string()) + ".part";
-        file = open(partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK |
-                                          O_NOCTTY | O_CLOEXEC,
+        file = open(partPath.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                     0666);
         if (file < 0 && errno != EEXIST)
             break;

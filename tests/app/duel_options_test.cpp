@@ -86,8 +86,8 @@ std::string recordingByBuild(const std::string& build) {
     bytes += std::string(16, '\0'); // seed, digest interval, start digest
     bytes += 'E';
     bytes += std::string(4, '\0');
-    uint64_t sum = fnv1a(FNV1A_START, reinterpret_cast<const unsigned char*>(bytes.data()),
-                         bytes.size() - 5);
+    uint64_t sum =
+        fnv1a(FNV1A_START, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 5);
     bytes.append(reinterpret_cast<const char*>(&sum), sizeof sum);
     return bytes;
 }

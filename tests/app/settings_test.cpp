@@ -158,8 +158,12 @@ struct SharedKeyCase {
 TEST(SettingsText, AKeyBoundToTwoActionsIsTakenWithAWarningNamingBoth) {
     const SharedKeyCase cases[] = {
         {"tank1.fire = Ctrl\n", 1, {"tank1.fire", "tank2.fire", "Ctrl"}},
-        {"# the arrows for both\ntank2.forward = Up\n", 2, {"tank1.forward", "tank2.forward", "Up"}},
-        {"tank1.fire = K\ntank1.centre_turret = K\n", 2, {"tank1.fire", "tank1.centre_turret", "K"}},
+        {"# the arrows for both\ntank2.forward = Up\n",
+         2,
+         {"tank1.forward", "tank2.forward", "Up"}},
+        {"tank1.fire = K\ntank1.centre_turret = K\n",
+         2,
+         {"tank1.fire", "tank1.centre_turret", "K"}},
         {"tank1.fire = K\n", -1, {}},
         {"tank1.forward = W\ntank2.forward = Up\n", -1, {}},
     };

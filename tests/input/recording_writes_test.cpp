@@ -125,8 +125,8 @@ TEST_F(RecordingWrites, WholeRecordsReachTheDiskWhileTheMatchIsPlayed) {
 TEST_F(RecordingWrites, OnlyARegularFileOrNoneIsRecordedInto) {
     fs::create_directory(file("folder.rec"));
     ASSERT_EQ(mkfifo(file("pipe.rec").c_str(), 0600), 0);
-    for (const std::string& target : {file("folder.rec").string(), file("pipe.rec").string(),
-                                      std::string("/dev/null")}) {
+    for (const std::string& target :
+         {file("folder.rec").string(), file("pipe.rec").string(), std::string("/dev/null")}) {
         SCOPED_TRACE(target);
         RecordingWriter writer(target);
         EXPECT_FALSE(writer.ok());

@@ -9,8 +9,8 @@
 
 #include "app/app_state.h"
 #include "game/game_world.h"
-#include "game/match_scene.h"
 #include "game/match_rules.h"
+#include "game/match_scene.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
 #include "input/match_step.h"
@@ -121,7 +121,6 @@ TEST_F(FromSavedMatch, TheLocalGameDropsAnAbsence) {
     runMatchFrame(&matchStage().device);
     EXPECT_NEAR(GameClock, before + MAX_STEP_MILLISECONDS + 25, 0.01f);
 }
-
 
 // Fire held through a pause fires the shells of the whole pause at once, but of no more than
 // MAX_FIRE_CATCH_UP_SECONDS of it: no pause, however long, makes one step's shells unbounded.
