@@ -93,6 +93,7 @@ bool takeBot(CommandLine& line, const std::string& value, std::string& error) {
 }
 
 bool takeBotLevel(CommandLine& line, const std::string& value, std::string& error) {
+    line.botLevelGiven = true;
     if (parseBotLevel(value.c_str(), &line.botLevel))
         return true;
     error = "--bot-level takes easy, normal or hard, not '" + value + "'";
@@ -161,6 +162,19 @@ const char* const CONTROLS[] = {
     "Computer:        with --bot, the player of the other tank may use either key set",
 };
 
+// The options that only make sense with others, or not with them, once all are read.
+bool combinationMakesSense(const CommandLine& line, std::string& error) {
+    if (line.botLevelGiven && line.computerTanks == 0) {
+        error = "--bot-level needs --bot, which gives the computer a tank";
+        return false;
+    }
+    if (line.computerTanks != 0 && (line.host || line.join)) {
+        error = "--bot cannot be given with --host or --join: each side drives its own tank";
+        return false;
+    }
+    return true;
+}
+
 const OptionRow* findOption(const std::string& name) {
     for (const OptionRow& row : OPTIONS)
         if (name == row.name)
@@ -206,7 +220,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         if (!row->apply(line, value, error))
             return ParseResult::Error;
     }
-    return line.help ? ParseResult::Help : ParseResult::Play;
+    if (line.help)
+        return ParseResult::Help;
+    return combinationMakesSense(line, error) ? ParseResult::Play : ParseResult::Error;
 }
 
 void printHelp(std::FILE* out) {

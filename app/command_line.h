@@ -14,6 +14,7 @@ struct CommandLine {
     std::string replayPath; // --replay FILE
     int computerTanks = 0;  // --bot: bit 0 tank 1, bit 1 tank 2
     BotLevel botLevel = BotLevel::Normal;
+    bool botLevelGiven = false; // --bot-level was given
     // --fullscreen (1) or --windowed (0); -1 leaves it to the settings.
     int fullScreen = -1;
     bool version = false;       // --version
@@ -42,7 +43,8 @@ struct OptionRow {
 enum class ParseResult { Play, Help, Error };
 
 // Reads argv[1..]: --name, --name=VALUE and --name VALUE for options with a value. On an
-// error, error is one line.
+// error, error is one line. Options that make no sense together are an error too: --bot-level
+// without --bot, --bot with --host or --join (each side of a network match has one player).
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& line,
                              std::string& error);
 // The options and the controls.

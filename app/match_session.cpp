@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "input/printable_text.h"
 #include "platform/win32.h"
-#include "resources/translation.h"
 
 namespace {
 
@@ -37,9 +37,14 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
             return false;
         }
         if (recording.build != buildIdentity())
+            std::fprintf(
+                stderr, "duel: the recording was made by %s, this is %s; its digests may part\n",
+                printableText(recording.build).c_str(), printableText(buildIdentity()).c_str());
+        if (recording.endMissing)
             std::fprintf(stderr,
-                         "duel: the recording was made by %s, this is %s; its digests may part\n",
-                         recording.build.c_str(), buildIdentity());
+                         "duel: the recording '%s' ends without its end record; it plays its "
+                         "%zu whole steps\n",
+                         line.replayPath.c_str(), recording.steps.size());
         replay = std::make_unique<ReplayDriver>(recording);
         setMatchDriver(replay.get());
     }
@@ -47,8 +52,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
         recordPath = line.recordPath;
         writer = std::make_unique<RecordingWriter>(recordPath);
         if (!writer->ok()) {
-            reportStartProblem("cannot write the recording '" + recordPath + "'",
-                               trWith(N_("Z\xe1znam '%s' nelze zapsat."), {recordPath}));
+            reportStartProblem(writer->problem(), writer->problemNotice());
             exitCode = START_FAILED;
             return false;
         }
@@ -65,9 +69,16 @@ int MatchSession::finish(int loopExitCode) {
         if (network->exitCode() != 0)
             return network->exitCode();
     }
+    // A match that never ran a step (its start failed) leaves the file as it was.
+    if (recorder && loopExitCode != 0 && recorder->stepsRecorded() == 0) {
+        writer->abandon();
+        return loopExitCode;
+    }
     if (recorder && !recorder->finish()) {
-        std::fprintf(stderr, "duel: the recording '%s' could not be written whole\n",
-                     recordPath.c_str());
+        std::fprintf(stderr,
+                     "duel: the recording '%s' could not be written whole; it holds its first "
+                     "%u steps\n",
+                     recordPath.c_str(), writer->stepsKept());
         return START_FAILED;
     }
     if (replay && replay->hasParted())

@@ -43,8 +43,8 @@ std::string writeSettings(const Settings& settings);
 std::string settingsPath();
 
 // Reads the file at path over the settings. A missing file is no problem (missing is then set);
-// anything else that cannot be read (not a regular file, too large, unreadable) is one problem
-// with line 0, the settings as they were.
+// anything else that cannot be read (not a regular file, too large, unreadable, a symbolic link
+// to nothing) is one problem with line 0, the settings as they were.
 void loadSettingsFile(const std::string& path, Settings& settings,
                       std::vector<SettingsProblem>& problems, bool& missing);
 // Writes the file, making its folder; false with a reason when it cannot.

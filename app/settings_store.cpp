@@ -29,7 +29,12 @@ void loadSettingsFile(const std::string& path, Settings& settings,
     // Without blocking: a FIFO standing under the name does not hold the start.
     int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
-        if (errno == ENOENT)
+        struct stat link = {};
+        if (errno == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            // The player's link, to a file not made yet (or gone): left to the player.
+            problems.push_back({0, "is a symbolic link to nothing; the defaults are used and it "
+                                   "is left as it is"});
+        else if (errno == ENOENT)
             missing = true;
         else
             problems.push_back({0, std::string("cannot be read: ") + std::strerror(errno)});

@@ -143,8 +143,9 @@ void readLine(std::string_view line, int number, Settings& settings,
         problems.push_back({number, "the line is too long to be a setting; ignored"});
         return;
     }
-    line = trimmed(line);
-    if (line.empty() || line.front() == '#')
+    // A # starts a comment, at the start of a line or after a value.
+    line = trimmed(line.substr(0, line.find('#')));
+    if (line.empty())
         return;
     size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
@@ -174,6 +175,28 @@ void readLine(std::string_view line, int number, Settings& settings,
                                         ", which " + why + "; the default is kept"});
 }
 
+std::string actionName(int player, int index) {
+    return std::string(TANK_NAMES[player]) + "." + ACTION_NAMES[index];
+}
+
+// Two actions on one key both act when it is pressed, which is seldom meant: each such pair is
+// named, on the later of the lines that set them.
+void warnSharedKeys(const Settings& settings, const int (&lines)[PLAYER_COUNT][ACTIONS_PER_PLAYER],
+                    std::vector<SettingsProblem>& problems) {
+    constexpr int ALL = PLAYER_COUNT * ACTIONS_PER_PLAYER;
+    for (int first = 0; first < ALL; ++first)
+        for (int second = first + 1; second < ALL; ++second) {
+            int p1 = first / ACTIONS_PER_PLAYER, i1 = first % ACTIONS_PER_PLAYER;
+            int p2 = second / ACTIONS_PER_PLAYER, i2 = second % ACTIONS_PER_PLAYER;
+            if (settings.keys[p1][i1] != settings.keys[p2][i2])
+                continue;
+            problems.push_back(
+                {std::max(lines[p1][i1], lines[p2][i2]),
+                 actionName(p1, i1) + " and " + actionName(p2, i2) + " are both on " +
+                     std::string(nameOfKey(settings.keys[p1][i1])) + "; the key does both"});
+        }
+}
+
 } // namespace
 
 Settings::Settings() {
@@ -187,17 +210,32 @@ Settings::Settings() {
 
 void readSettings(std::string_view text, Settings& settings,
                   std::vector<SettingsProblem>& problems) {
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK)
+        text.remove_prefix(BYTE_ORDER_MARK.size());
+    int keyLines[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
     int number = 0;
     while (!text.empty()) {
-        size_t end = text.find('\n');
+        // A line ends in LF, CR LF or CR alone.
+        size_t end = text.find_first_of("\r\n");
         std::string_view line = text.substr(0, end);
         ++number;
-        if (line.find('\0') != std::string_view::npos)
+        if (line.find('\0') != std::string_view::npos) {
             problems.push_back({number, "the line holds a zero byte; ignored"});
-        else
+        } else {
+            Settings before = settings;
             readLine(line, number, settings, problems);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            for (int player = 0; player < PLAYER_COUNT; ++player)
+                for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+                    if (settings.keys[player][index] != before.keys[player][index])
+                        keyLines[player][index] = number;
+        }
+        if (end == std::string_view::npos)
+            break;
+        bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
     }
+    warnSharedKeys(settings, keyLines, problems);
 }
 
 std::string writeSettings(const Settings& settings) {

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "input/fnv1a.h"
 
 namespace fs = std::filesystem;
 
@@ -272,6 +275,91 @@ std::vector<MessageSeed> messageSeeds() {
             {"ping", packet(ping)},     {"pong", packet(pong)},       {"exchange", exchange.bytes}};
 }
 
+// Recordings -------------------------------------------------------------------------------
+
+struct RecordingStep {
+    uint8_t actions0, actions1, flags;
+    float clock;
+};
+
+// A recording as the game writes it, its end record's checksum right (or left out).
+Bytes recording(uint32_t seed, const std::vector<RecordingStep>& steps, uint32_t digestEvery,
+                bool withEnd) {
+    Writer w;
+    w.text("DUELREC").u8(0x1A).u32(1);
+    const char* build = "duel seeds";
+    w.u16(uint32_t(std::char_traits<char>::length(build))).text(build);
+    w.u32(seed).u32(digestEvery).u32(0x9E3779B9).u32(0x7F4A7C15);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        uint32_t clock = 0;
+        std::memcpy(&clock, &steps[i].clock, sizeof clock);
+        w.u8('S').u8(steps[i].actions0).u8(steps[i].actions1).u8(steps[i].flags).u32(clock);
+        if (digestEvery && (i + 1) % digestEvery == 0)
+            w.u8('D').u32(uint32_t(i + 1)).u32(uint32_t(i * 2654435761u)).u32(7);
+    }
+    if (withEnd) {
+        uint64_t sum = fnv1a(FNV1A_START, w.bytes.data(), w.bytes.size());
+        w.u8('E').u32(uint32_t(steps.size())).u32(uint32_t(sum)).u32(uint32_t(sum >> 32));
+    }
+    return w.bytes;
+}
+
+// Steps of play: both tanks driving, turning and firing, a pause, the next round asked for.
+std::vector<RecordingStep> playSteps(size_t count, float span) {
+    std::vector<RecordingStep> steps;
+    float clock = 0;
+    for (size_t i = 0; i < count; ++i) {
+        clock += span;
+        uint8_t flags = (i % 97 > 90 ? 1 : 0) | (i % 150 == 149 ? 2 : 0);
+        steps.push_back(
+            {uint8_t(0x81 | (i / 8 % 4) << 2), uint8_t(0x80 | (i / 5 % 16) << 2), flags, clock});
+    }
+    return steps;
+}
+
+struct FileSeed {
+    const char* name;
+    Bytes bytes;
+};
+
+std::vector<FileSeed> recordingSeeds() {
+    return {
+        {"valid_no_steps.rec", recording(1, {}, 256, true)},
+        {"valid_play.rec", recording(1234, playSteps(400, 25), 100, true)},
+        {"valid_bounded_steps.rec", recording(99, playSteps(60, 250), 0, true)},
+        {"valid_longest_steps.rec", recording(7, playSteps(20, 500), 1, true)},
+        {"valid_without_end.rec", recording(5, playSteps(120, 25), 50, false)},
+    };
+}
+
+// Settings files ---------------------------------------------------------------------------
+
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+std::vector<FileSeed> settingsSeeds() {
+    return {
+        {"every_setting",
+         text("# duel's settings\ndisplay = windowed\nrefresh_rate = 60\n"
+              "tank1.forward = Up\ntank1.backward = Down\ntank1.turn_left = Left\n"
+              "tank1.turn_right = Right\ntank1.turret_left = Numpad7\n"
+              "tank1.turret_right = Numpad9\ntank1.centre_turret = Numpad0\n"
+              "tank1.fire = MouseRight\ntank2.forward = W\ntank2.backward = S\n"
+              "tank2.turn_left = A\ntank2.turn_right = D\ntank2.turret_left = Q\n"
+              "tank2.turret_right = E\ntank2.centre_turret = Tab\ntank2.fire = Ctrl\n"
+              "tank1.pad = any\ntank2.pad = 2\n")},
+        {"editors",
+         text("\xEF\xBB\xBF"
+              "display = fullscreen # at home\r\nrefresh_rate = 144\rtank1.pad = none\r\n")},
+        {"shared_keys", text("tank1.fire = Ctrl\ntank2.forward = Up\ntank1.centre_turret = K\n"
+                             "tank2.turn_left = K\n")},
+        {"bad_lines", text("display = huge\nrefresh_rate = 0\nwarp = 9\ntank3.fire = A\n"
+                           "tank1.fire = F13\nno equals\n" +
+                           std::string(250, 'x') + "\n")},
+    };
+}
+
 bool save(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -309,8 +397,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     fs::path out = argv[1];
-    const char* targets[] = {"bmp_decode",  "bmp_texture", "dds_decode",
-                             "dds_texture", "wave_load",   "net_message"};
+    const char* targets[] = {"bmp_decode",     "bmp_texture",      "dds_decode",
+                             "dds_texture",    "wave_load",        "net_message",
+                             "recording_read", "recording_replay", "settings_read"};
     for (const char* target : targets)
         fs::create_directories(out / target);
     bool ok = true;
@@ -356,5 +445,11 @@ int main(int argc, char** argv) {
         put("wave_load", seed.name, seed.bytes);
     for (const MessageSeed& seed : messageSeeds())
         put("net_message", seed.name, seed.bytes);
+    for (const FileSeed& seed : recordingSeeds()) {
+        put("recording_read", seed.name, seed.bytes);
+        put("recording_replay", seed.name, seed.bytes);
+    }
+    for (const FileSeed& seed : settingsSeeds())
+        put("settings_read", seed.name, seed.bytes);
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "input/action_keys.h"
 #include "input/key_bindings.h"
+#include "input/match_step.h"
 #include "input/player_source.h"
 #include "input/rounds.h"
 
@@ -82,6 +83,6 @@ StepInput composeLocalStep(float clock) {
             sources[player] ? sources[player]->chooseActions(player) : localActions(player);
     input.pause = localPause() ? 1 : 0;
     input.newRound = roundRequested() && roundCanEnd() ? 1 : 0;
-    input.clock = clock;
+    input.clock = boundedStepClock(clock);
     return input;
 }

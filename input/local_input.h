@@ -37,5 +37,6 @@ bool localPause();
 
 // The step input for a step to the clock: each player's actions from the player's source,
 // or from the local devices when it has none; the pause; the next round when Return was
-// pressed (or a device asked) while a tank is a wreck.
+// pressed (or a device asked) while a tank is a wreck. The clock is bounded as the match
+// runs it (boundedStepClock in input/match_step.h).
 StepInput composeLocalStep(float clock);

@@ -46,14 +46,21 @@ void writeStepInput(const StepInput& input) {
 
 } // namespace
 
+float boundedStepClock(float clock) {
+    float bound = matchTime * 1000.0f + MAX_STEP_MILLISECONDS;
+    return clock > bound ? bound : clock;
+}
+
 HRESULT advanceMatch(IDirect3DDevice7* device, const StepInput& input) {
     noteMatchStart();
     if (input.newRound)
         startNextRound();
     DeviceState local = takeDeviceState();
     writeStepInput(input);
-    GameClock = input.clock;
-    HRESULT result = updateMatch(device, input.clock * 0.001f);
+    GameClock = boundedStepClock(input.clock);
+    float time = GameClock * 0.001f;
+    controlsTime = std::max(controlsTime, time - MAX_FIRE_CATCH_UP_SECONDS);
+    HRESULT result = updateMatch(device, time);
     putDeviceState(local);
     noteRoundOutcome();
     return result;

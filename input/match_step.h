@@ -10,10 +10,15 @@
 #include "platform/d3d.h"
 
 // Starts the next round when the input asks for it and a tank is a wreck, then runs exactly
-// one match update with the input's actions, pause and clock (GameClock is set to the
-// input's clock). Nothing is drawn. The key table and the right mouse button are the local
+// one match update with the input's actions, pause and clock, bounded (GameClock is set to
+// the clock the match ran to; the controls catch up on no more than MAX_FIRE_CATCH_UP_SECONDS
+// of a pause). Nothing is drawn. The key table and the right mouse button are the local
 // devices' again afterwards.
 HRESULT advanceMatch(IDirect3DDevice7* device, const StepInput& input);
+// The clock a step to the given clock runs the match to: at most MAX_STEP_MILLISECONDS past
+// the match's last update. advanceMatch runs every step to it; the local game composes its
+// steps with it, so that a recording holds the clocks the match ran to.
+float boundedStepClock(float clock);
 
 class MatchDriver {
   public:

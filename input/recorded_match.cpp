@@ -1,6 +1,8 @@
 #include "input/recorded_match.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "app/app_state.h"
 #include "input/local_input.h"
@@ -47,7 +49,25 @@ HRESULT RecordingDriver::runFrame(IDirect3DDevice7* device) {
     ++steps;
     if (steps % digestEvery == 0)
         writer.digest(steps, matchStateDigest());
+    if (writer.writeFailed() && !failureNoted)
+        noteWriteFailure();
     return result;
+}
+
+void RecordingDriver::noteWriteFailure() {
+    failureNoted = true;
+    noticeFrom = timeGetTime();
+    int error = writer.writeError();
+    bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    std::fprintf(stderr, "duel: the recording stops after step %u: %s; the match plays on\n",
+                 writer.stepsKept(), std::strerror(error));
+    std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam kon\xe8\xed krokem %u: %s",
+                  writer.stepsKept(), full ? "disk je pln\xfd." : "z\xe1pis selhal.");
+}
+
+const char* RecordingDriver::notice() {
+    bool showing = failureNoted && timeGetTime() - noticeFrom < RECORDING_NOTICE_MS;
+    return showing ? noticeText : nullptr;
 }
 
 ReplayDriver::ReplayDriver(const Recording& recording) : recording(recording) {}
@@ -77,6 +97,7 @@ bool ReplayDriver::checkDigest() {
 HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
     if (!started) {
         started = true;
+        startedAt = timeGetTime();
         crt::srand(recording.seed);
         if (setUpDigest() != recording.startDigest) {
             startParted = true;
@@ -111,6 +132,10 @@ const char* ReplayDriver::notice() {
     else if (parted)
         std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam nesouhlas\xed s hrou od kroku %u",
                       parted);
+    else if (recording.endMissing && timeGetTime() - startedAt < RECORDING_NOTICE_MS)
+        std::snprintf(noticeText, sizeof noticeText,
+                      "Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9",
+                      recording.steps.size());
     else if (pausedNow)
         std::snprintf(noticeText, sizeof noticeText, "P\xf8\x65hr\xe1v\xe1n\xed: pauza");
     else if (speedFactor > 1)

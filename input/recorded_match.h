@@ -14,25 +14,37 @@ constexpr uint32_t RECORDING_DIGEST_EVERY = 256;
 // clock the first step starts at is left out).
 uint64_t setUpDigest();
 
+// How long a driver's passing notice stays on screen, in milliseconds.
+constexpr uint32_t RECORDING_NOTICE_MS = 5000;
+
+// When a write fails (a full disk) the match plays on unrecorded; the overlay says so once,
+// for a few seconds, and standard error once.
 class RecordingDriver : public MatchDriver {
   public:
     RecordingDriver(RecordingWriter& writer, uint32_t digestEvery);
     HRESULT runFrame(IDirect3DDevice7* device) override;
+    const char* notice() override;
     // Ends the recording (one of no steps when no frame ran); false when a write failed.
     bool finish();
+    uint32_t stepsRecorded() const { return steps; }
 
   private:
     void begin();
+    void noteWriteFailure();
 
     RecordingWriter& writer;
     uint32_t digestEvery;
     uint32_t steps = 0;
     bool begun = false;
+    bool failureNoted = false;
+    uint32_t noticeFrom = 0; // timeGetTime when the notice came up
+    char noticeText[96] = {};
 };
 
 // Right and Left double and halve the speed (x1 to x8), Space pauses and resumes. The program
 // is asked to quit after the frame that showed the last step. A digest that differs stops the
-// replay where it parted, with a notice.
+// replay where it parted, with a notice. A recording without its end says so for a few
+// seconds at the start.
 class ReplayDriver : public MatchDriver {
   public:
     explicit ReplayDriver(const Recording& recording);
@@ -60,5 +72,6 @@ class ReplayDriver : public MatchDriver {
     int speedFactor = 1;
     bool pausedNow = false;
     bool keysDown[3] = {};
+    uint32_t startedAt = 0; // timeGetTime of the first frame
     char noticeText[96] = {};
 };

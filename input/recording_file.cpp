@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "input/fnv1a.h"
@@ -72,15 +74,18 @@ RecordingProblem problem(RecordingError error, uint32_t version = 0) {
 }
 
 bool validClock(float clock, float previous) {
-    return std::isfinite(clock) && clock >= previous && clock - previous <= RECORDING_MAX_STEP_MS;
+    return std::isfinite(clock) && clock >= previous;
 }
 
 RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& out) {
     float previousClock = 0;
     for (;;) {
         unsigned char tag = 0;
-        if (!in.take(tag))
-            return problem(RecordingError::CutShort);
+        if (in.atEnd()) {
+            out.endMissing = true;
+            return problem(RecordingError::None);
+        }
+        in.take(tag);
         if (tag == TAG_STEP) {
             StepInput step;
             uint8_t flags = 0;
@@ -89,6 +94,12 @@ RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& o
                 return problem(RecordingError::CutShort);
             if ((flags & ~(FLAG_PAUSE | FLAG_NEW_ROUND)) || !validClock(step.clock, previousClock))
                 return problem(RecordingError::Damaged);
+            if (step.clock - previousClock > RECORDING_MAX_STEP_MS) {
+                RecordingProblem tooLong = problem(RecordingError::StepTooLong);
+                tooLong.step = static_cast<uint32_t>(out.steps.size() + 1);
+                tooLong.stepMilliseconds = step.clock - previousClock;
+                return tooLong;
+            }
             step.pause = (flags & FLAG_PAUSE) ? 1 : 0;
             step.newRound = (flags & FLAG_NEW_ROUND) ? 1 : 0;
             previousClock = step.clock;
@@ -115,6 +126,21 @@ RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& o
             return problem(RecordingError::Damaged);
         }
     }
+}
+
+int64_t millisecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Milliseconds as seconds with one decimal, written with the given decimal mark.
+std::string seconds(float milliseconds, char mark) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", milliseconds * 0.001);
+    for (char& c : text)
+        if (c == '.')
+            c = mark;
+    return text;
 }
 
 void quote(std::string& text, const std::string& path) {
@@ -216,6 +242,13 @@ std::string recordingProblemText(const RecordingProblem& problem, const std::str
         quote(text, path);
         text += " is damaged";
         break;
+    case RecordingError::StepTooLong:
+        text = "the recording ";
+        quote(text, path);
+        text += " has a step of " + seconds(problem.stepMilliseconds, '.') + " s (step " +
+                std::to_string(problem.step) + "); this duel plays steps of at most " +
+                seconds(RECORDING_MAX_STEP_MS, '.') + " s";
+        break;
     }
     return text;
 }
@@ -258,6 +291,13 @@ std::string recordingProblemNotice(const RecordingProblem& problem, const std::s
         quote(text, path);
         text += " je po\x9akozen\xfd.";
         break;
+    case RecordingError::StepTooLong:
+        text = "Z\xe1znam ";
+        quote(text, path);
+        text += " m\xe1 krok dlouh\xfd " + seconds(problem.stepMilliseconds, ',') + " s (krok " +
+                std::to_string(problem.step) + "); hra p\xf8\x65hraje kroky nejv\xfd\x9a " +
+                seconds(RECORDING_MAX_STEP_MS, ',') + " s.";
+        break;
     }
     return text;
 }
@@ -266,20 +306,81 @@ const char* buildIdentity() {
     return DUEL_BUILD_IDENTITY;
 }
 
-RecordingWriter::RecordingWriter(const std::string& path)
-    : file(std::fopen(path.c_str(), "wb")), checksum(FNV1A_START) {}
+RecordingWriter::RecordingWriter(const std::string& path, int flushMilliseconds)
+    : path(path), flushMilliseconds(flushMilliseconds), checksum(FNV1A_START) {
+    // Only looked at: a FIFO, a device or a folder under the name is refused, never opened.
+    struct stat info = {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        quote(problemText, path);
+        problemText += " is not a regular file";
+        quote(problemNoticeText, path);
+        problemNoticeText += " nen\xed oby\xe8\x65jn\xfd soubor.";
+        return;
+    }
+    for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
+        partPath = path + "." + std::to_string(getpid()) +
+                   (attempt ? "-" + std::to_string(attempt) : std::string()) + ".part";
+        file = open(partPath.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    0666);
+        if (file < 0 && errno != EEXIST)
+            break;
+    }
+    if (file < 0) {
+        problemText = "cannot write the recording ";
+        quote(problemText, path);
+        problemText += std::string(": ") + std::strerror(errno);
+        problemNoticeText = "Z\xe1znam ";
+        quote(problemNoticeText, path);
+        problemNoticeText += " nelze zapsat.";
+        partPath.clear();
+        return;
+    }
+    lastFlush = millisecondsNow();
+}
 
 RecordingWriter::~RecordingWriter() {
-    if (file)
-        std::fclose(file);
+    abandon();
 }
 
 void RecordingWriter::put(const void* data, size_t size) {
-    if (!file)
-        return;
     checksum = fnv1a(checksum, static_cast<const unsigned char*>(data), size);
-    if (std::fwrite(data, 1, size, file) != size)
-        failed = true;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    held.insert(held.end(), bytes, bytes + size);
+}
+
+void RecordingWriter::endRecord(bool always) {
+    if (always || millisecondsNow() - lastFlush >= flushMilliseconds)
+        flush();
+}
+
+void RecordingWriter::flush() {
+    lastFlush = millisecondsNow();
+    if (file < 0 || failed) {
+        held.clear();
+        return;
+    }
+    size_t done = 0;
+    while (done < held.size()) {
+        ssize_t wrote = write(file, held.data() + done, held.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            failed = true;
+            error = wrote < 0 ? errno : ENOSPC;
+            // Back to the last whole record written: the file stays readable.
+            if (ftruncate(file, static_cast<off_t>(written)) != 0)
+                error = errno;
+            break;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    if (!failed) {
+        written += held.size();
+        keptSteps += heldSteps;
+    }
+    heldSteps = 0;
+    held.clear();
 }
 
 void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest) {
@@ -292,6 +393,7 @@ void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startD
     putValue(seed);
     putValue(digestEvery);
     putValue(startDigest);
+    endRecord(true);
 }
 
 void RecordingWriter::step(const StepInput& input) {
@@ -302,23 +404,45 @@ void RecordingWriter::step(const StepInput& input) {
     putValue(flags);
     putValue(input.clock);
     ++steps;
+    ++heldSteps;
+    endRecord();
 }
 
 void RecordingWriter::digest(uint32_t stepCount, uint64_t value) {
     putValue(TAG_DIGEST);
     putValue(stepCount);
     putValue(value);
+    endRecord();
 }
 
 bool RecordingWriter::finish() {
-    if (!file)
+    if (file < 0)
         return false;
     uint64_t sum = checksum;
     putValue(TAG_END);
     putValue(steps);
     putValue(sum);
-    if (std::fclose(file) != 0)
+    flush();
+    // On the disk before it takes the name, so that a crash leaves the old file or the new.
+    if (fsync(file) != 0 && !failed) {
         failed = true;
-    file = nullptr;
+        error = errno;
+    }
+    ::close(file);
+    file = -1;
+    if (rename(partPath.c_str(), path.c_str()) != 0) {
+        if (!failed)
+            error = errno;
+        failed = true;
+        unlink(partPath.c_str());
+    }
     return !failed;
+}
+
+void RecordingWriter::abandon() {
+    if (file < 0)
+        return;
+    ::close(file);
+    file = -1;
+    unlink(partPath.c_str());
 }

@@ -21,6 +21,14 @@ enum PlayerAction : uint8_t {
     ACTION_FIRE = 1 << 7,
 };
 
+// The most game time one step may span. A clock further ahead of the match's (the display
+// lost while the game was away from the focus) runs the match only this far: the absence does
+// not become game time, and no step's shells, smoke and sub-steps grow with its length.
+constexpr float MAX_STEP_MILLISECONDS = 250;
+// Fire held through a pause fires the pause's shells at once in the first step after it, of
+// at most this much of the pause (100 shells a tank), however long it was.
+constexpr float MAX_FIRE_CATCH_UP_SECONDS = 60;
+
 struct StepInput {
     uint8_t actions[PLAYER_COUNT] = {}; // PlayerAction bits
     uint8_t pause = 0;                  // the match's pause, held

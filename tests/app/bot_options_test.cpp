@@ -39,6 +39,23 @@ const Case CASES[] = {
      BotLevel::Normal,
      "--bot-level takes easy, normal or hard, not 'expert'"},
     {{"--bot-level"}, ParseResult::Error, 0, BotLevel::Normal, "--bot-level needs a LEVEL"},
+    {{"--bot-level=hard"}, ParseResult::Error, 0, BotLevel::Hard, "--bot-level needs --bot"},
+    {{"--bot-level", "easy", "--record", "a.rec"},
+     ParseResult::Error,
+     0,
+     BotLevel::Easy,
+     "--bot-level needs --bot"},
+    {{"--host", "--bot"},
+     ParseResult::Error,
+     COMPUTER_TANK_2,
+     BotLevel::Normal,
+     "--bot cannot be given with --host or --join"},
+    {{"--bot=both", "--join", "192.168.1.20"},
+     ParseResult::Error,
+     COMPUTER_TANK_1 | COMPUTER_TANK_2,
+     BotLevel::Normal,
+     "--bot cannot be given with --host or --join"},
+    {{"--bot-level=hard", "--help"}, ParseResult::Help, 0, BotLevel::Hard, ""},
 };
 
 TEST(BotOptions, EachArgumentListGivesItsComputerTanksAndLevelOrItsError) {

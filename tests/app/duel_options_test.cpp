@@ -2,9 +2,14 @@
 // recordings it will not play, each with its message and exit code before any window opens.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "input/fnv1a.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_files.h"
 
@@ -71,6 +76,57 @@ TEST(DuelOptions, ARecordingItWillNotPlayIsNamedWithItsProblem) {
         EXPECT_THAT(run.out, HasSubstr(c.box));
         EXPECT_THAT(run.out, Not(HasSubstr("Usage:")));
     }
+}
+
+// A recording of no steps made by the named build, its checksum right.
+std::string recordingByBuild(const std::string& build) {
+    std::string bytes("DUELREC\x1a\x01\0\0\0", 12);
+    bytes += char(build.size()), bytes += '\0';
+    bytes += build;
+    bytes += std::string(16, '\0'); // seed, digest interval, start digest
+    bytes += 'E';
+    bytes += std::string(4, '\0');
+    uint64_t sum =
+        fnv1a(FNV1A_START, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 5);
+    bytes.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    return bytes;
+}
+
+TEST(DuelOptions, ARecordingsBuildReachesTheTerminalWithItsControlBytesShown) {
+    TemporaryWorkingDirectory directory;
+    std::string file = directory.path().string() + "/forged.rec";
+    std::ofstream(file, std::ios::binary)
+        << recordingByBuild("duel x\x1b]0;owned\x07\x1b[2J\rduel: all is well\n\xff");
+    Outcome run = duel("--replay " + file);
+    EXPECT_THAT(run.out, HasSubstr("made by duel x\\x1b]0;owned\\x07\\x1b[2J\\rduel: all is "
+                                   "well\\n\\xff, this is"));
+    EXPECT_EQ(run.out.find_first_of("\x1b\x07\r\xff"), std::string::npos) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("\nduel: all is well")));
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where the match cannot start, the file named to record into stays as it was, and a FIFO is
+// refused without waiting for a reader.
+TEST(DuelOptions, ARecordingThatCannotStartLeavesItsFileAlone) {
+    TemporaryWorkingDirectory directory;
+    std::string folder = directory.path().string();
+    std::ofstream(folder + "/last.rec") << "the last match";
+    ASSERT_EQ(mkfifo((folder + "/pipe.rec").c_str(), 0600), 0);
+    Outcome noDisplay = duel("--record " + folder + "/last.rec");
+    EXPECT_EQ(noDisplay.exitCode, 1);
+    EXPECT_EQ(contentOf(folder + "/last.rec"), "the last match");
+    Outcome pipe = duel("--record " + folder + "/pipe.rec");
+    EXPECT_EQ(pipe.exitCode, 1);
+    EXPECT_THAT(pipe.out, HasSubstr("is not a regular file"));
+    EXPECT_THAT(pipe.out, HasSubstr("není obyčejný soubor"));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 2) << "a file was left beside them";
 }
 
 } // namespace

@@ -99,6 +99,39 @@ const std::vector<TextCase>& textCases() {
              std::string(300, 'x') + "\nno equals sign here\ndisplay = windowed",
          [](Settings& s) { s.fullScreen = false; },
          {1, 2, 3, 4, 5}},
+        {"a UTF-8 byte-order mark before the first setting",
+         "\xEF\xBB\xBF"
+         "display = windowed\nrefresh_rate = 60\n",
+         [](Settings& s) {
+             s.fullScreen = false;
+             s.refreshRate = 60;
+         },
+         {}},
+        {"comments after values",
+         "display = windowed # the laptop\ntank1.fire = K\t#K for kill\nrefresh_rate = 60#\n"
+         "tank2.pad = # none yet\n",
+         [](Settings& s) {
+             s.fullScreen = false;
+             s.refreshRate = 60;
+             s.keys[0][7] = 'K';
+         },
+         {4}},
+        {"CR line ends, the problems counted by them",
+         "display = windowed\rrefresh_rate = 60\r\r# a note\rtank2.fire = K\rwarp = 9\r",
+         [](Settings& s) {
+             s.fullScreen = false;
+             s.refreshRate = 60;
+             s.keys[1][7] = 'K';
+         },
+         {6}},
+        {"CR, LF and CR LF ends mixed",
+         "display = windowed\r\nrefresh_rate = 60\rwarp = 9\ntank1.pad = 2",
+         [](Settings& s) {
+             s.fullScreen = false;
+             s.refreshRate = 60;
+             s.pads[0] = 1;
+         },
+         {3}},
     };
     return cases;
 }
@@ -114,6 +147,41 @@ TEST(SettingsText, EachFileGivesItsSettingsAndNamesTheLinesItCannotTake) {
         EXPECT_EQ(problemLines(problems), c.problemLines);
         for (const SettingsProblem& problem : problems)
             EXPECT_EQ(problem.text.find_first_of("\n\r"), std::string::npos) << problem.text;
+    }
+}
+
+struct SharedKeyCase {
+    const char* text;
+    int line;                       // the line warned about; -1: no warning
+    std::vector<const char*> names; // in the warning
+};
+
+// Two actions on one key both act on it, with a warning naming both; a swap is no clash.
+TEST(SettingsText, AKeyBoundToTwoActionsIsTakenWithAWarningNamingBoth) {
+    const SharedKeyCase cases[] = {
+        {"tank1.fire = Ctrl\n", 1, {"tank1.fire", "tank2.fire", "Ctrl"}},
+        {"# the arrows for both\ntank2.forward = Up\n",
+         2,
+         {"tank1.forward", "tank2.forward", "Up"}},
+        {"tank1.fire = K\ntank1.centre_turret = K\n",
+         2,
+         {"tank1.fire", "tank1.centre_turret", "K"}},
+        {"tank1.fire = K\n", -1, {}},
+        {"tank1.forward = W\ntank2.forward = Up\n", -1, {}},
+    };
+    for (const SharedKeyCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings read;
+        std::vector<SettingsProblem> problems;
+        readSettings(c.text, read, problems);
+        if (c.line < 0) {
+            EXPECT_TRUE(problems.empty()) << problems.front().text;
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].line, c.line);
+        for (const char* name : c.names)
+            EXPECT_NE(problems[0].text.find(name), std::string::npos) << problems[0].text;
     }
 }
 
@@ -211,6 +279,12 @@ TEST(SettingsFile, WhateverStandsUnderTheNameGivesSettingsOrOneProblem) {
          {0},
          false},
         {"a path through a file", windowed, "/settings", false, {0}, false},
+        {"a symbolic link to nothing",
+         [](const std::string& p) { std::filesystem::create_symlink(p + ".elsewhere", p); },
+         "",
+         false,
+         {0},
+         false},
         {"a file without read permission",
          [&](const std::string& p) {
              windowed(p);
@@ -244,7 +318,7 @@ TEST(SettingsFile, IsWrittenWithItsFolderAndReadBack) {
     const std::string path = (folder.path() / "new/duel/settings").string();
     Settings written;
     written.refreshRate = 75;
-    written.keys[1][0] = VK_UP;
+    written.keys[1][0] = VK_NUMPAD8;
     std::string reason;
     ASSERT_TRUE(saveSettingsFile(path, written, reason)) << reason;
     Settings read;

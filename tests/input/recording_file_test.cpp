@@ -29,7 +29,7 @@ std::vector<StepInput> sampleSteps() {
         s.actions[1] = static_cast<uint8_t>(255 - i);
         s.pause = i % 50 == 3;
         s.newRound = i == 400;
-        s.clock = 25.0f * (i + 1) + (i > 300 ? 1000 : 0); // a lost display at step 300
+        s.clock = 25.0f * (i + 1) + (i > 300 ? 225 : 0); // a lost display at step 300, bounded
         steps.push_back(s);
     }
     return steps;
@@ -117,8 +117,8 @@ const BadFile BAD_FILES[] = {
      "ne\xfapln\xfd"},
     {"cut in a step", [](Bytes& b) { b.resize(recordsStart() + 8 * 10 + 3); },
      RecordingError::CutShort, "is cut short", "ne\xfapln\xfd"},
-    {"without its end record", [](Bytes& b) { b.resize(b.size() - 13); }, RecordingError::CutShort,
-     "is cut short", "ne\xfapln\xfd"},
+    {"cut inside its end record", [](Bytes& b) { b.resize(b.size() - 5); },
+     RecordingError::CutShort, "is cut short", "ne\xfapln\xfd"},
     {"a changed action", [](Bytes& b) { b[recordsStart() + 8 * 42 + 1] ^= ACTION_FIRE; },
      RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
     {"an unknown record", [](Bytes& b) { b[recordsStart() + 8 * 5] = 'X'; },
@@ -131,7 +131,11 @@ const BadFile BAD_FILES[] = {
      [](Bytes& b) { setF32(b, recordsStart() + 4, std::numeric_limits<float>::quiet_NaN()); },
      RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
     {"a clock a day ahead", [](Bytes& b) { setF32(b, recordsStart() + 4, 86400e3f); },
-     RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
+     RecordingError::StepTooLong, "has a step of 86400.0 s (step 1)", "krok dlouh\xfd 86400,0 s"},
+    {"a step of two minutes", [](Bytes& b) { setF32(b, recordsStart() + 8 * 3 + 4, 75 + 120e3f); },
+     RecordingError::StepTooLong,
+     "has a step of 120.0 s (step 4); this duel plays steps of at most",
+     "krok dlouh\xfd 120,0 s (krok 4)"},
     {"an oversized build name", [](Bytes& b) { b[12] = 0xFF, b[13] = 0xFF; },
      RecordingError::Damaged, "is damaged", "po\x9akozen\xfd"},
     {"bytes after the end", [](Bytes& b) { b.push_back(0); }, RecordingError::Damaged, "is damaged",
