@@ -94,7 +94,8 @@ bool takeBot(CommandLine& line, const std::string& value, std::string& error) {
 bool takeBotLevel(CommandLine& line, const std::string& value, std::string& error) {
     if (parseBotLevel(value.c_str(), &line.botLevel))
         return true;
-    error = "--bot-level takes easy, normal or hard, not '" + value + "'";
+    error =
+        "--bot-level takes beginner, easy, normal, hard, expert or adaptive, not '" + value + "'";
     return false;
 }
 
@@ -130,7 +131,10 @@ const OptionRow OPTIONS[] = {
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
     {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
-    {"bot-level", "LEVEL", "the computer plays easy, normal (the default) or hard", takeBotLevel},
+    {"bot-level", "LEVEL",
+     "the computer plays beginner, easy, normal (the default), hard, expert or adaptive (keeps "
+     "the score close)",
+     takeBotLevel},
     {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
     {"windowed", nullptr, "play in a window", takeWindowed},
     {"write-settings", nullptr, "write the settings file, each setting explained, then end",

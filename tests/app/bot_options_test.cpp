@@ -33,11 +33,14 @@ const Case CASES[] = {
     {{"--bot="}, ParseResult::Error, 0, BotLevel::Normal, "--bot needs a TANK"},
     {{"--bot", "1"}, ParseResult::Play, COMPUTER_TANK_1, BotLevel::Normal, ""},
     {{"--bot", "--bot-level", "easy"}, ParseResult::Play, COMPUTER_TANK_2, BotLevel::Easy, ""},
-    {{"--bot-level=expert"},
+    {{"--bot", "--bot-level=beginner"}, ParseResult::Play, COMPUTER_TANK_2, BotLevel::Beginner, ""},
+    {{"--bot", "--bot-level=expert"}, ParseResult::Play, COMPUTER_TANK_2, BotLevel::Expert, ""},
+    {{"--bot", "--bot-level=adaptive"}, ParseResult::Play, COMPUTER_TANK_2, BotLevel::Adaptive, ""},
+    {{"--bot-level=insane"},
      ParseResult::Error,
      0,
      BotLevel::Normal,
-     "--bot-level takes easy, normal or hard, not 'expert'"},
+     "--bot-level takes beginner, easy, normal, hard, expert or adaptive, not 'insane'"},
     {{"--bot-level"}, ParseResult::Error, 0, BotLevel::Normal, "--bot-level needs a LEVEL"},
 };
 
