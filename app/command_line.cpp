@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "input/rounds.h"
 #include "net/match/network_driver.h"
 #include "net/net_link.h"
 
@@ -99,6 +100,20 @@ bool takeBotLevel(CommandLine& line, const std::string& value, std::string& erro
     return false;
 }
 
+bool takeFirstTo(CommandLine& line, const std::string& value, std::string& error) {
+    int rounds = 0;
+    size_t digits = 0;
+    while (digits < value.size() && digits < 3 && value[digits] >= '0' && value[digits] <= '9')
+        rounds = rounds * 10 + (value[digits++] - '0');
+    if (value.empty() || digits != value.size() || rounds > LONGEST_MATCH) {
+        error = "--first-to takes a number of rounds from 0 (endless) to " +
+                std::to_string(LONGEST_MATCH) + ", not '" + value + "'";
+        return false;
+    }
+    line.firstTo = rounds;
+    return true;
+}
+
 bool takeDisplay(CommandLine& line, int fullScreen, std::string& error) {
     if (line.fullScreen >= 0 && line.fullScreen != fullScreen) {
         error = "--fullscreen and --windowed cannot be given together";
@@ -135,6 +150,10 @@ const OptionRow OPTIONS[] = {
      "the computer plays beginner, easy, normal (the default), hard, expert or adaptive (keeps "
      "the score close)",
      takeBotLevel},
+    {"first-to", "N",
+     "the first to win N rounds wins the match (0: endless, the settings'"
+     " match_rounds otherwise)",
+     takeFirstTo},
     {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
     {"windowed", nullptr, "play in a window", takeWindowed},
     {"write-settings", nullptr, "write the settings file, each setting explained, then end",

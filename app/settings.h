@@ -9,6 +9,8 @@
 
 #include "input/action_keys.h"
 
+constexpr int MATCH_ROUNDS[] = {0, 3, 5, 7, 10};
+
 struct Settings {
     bool fullScreen = true;
     // Frames presented a second; 40 runs the game in real time.
@@ -17,6 +19,8 @@ struct Settings {
     int keys[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
     // Each tank's pad: PAD_ANY, PAD_NONE or a user index (input/pad_seats.h).
     int pads[PLAYER_COUNT] = {};
+    // The rounds a player must win to win the match (MATCH_ROUNDS); 0 plays rounds for ever.
+    int matchRounds = 0;
 
     // The game's own keys and the build's display.
     Settings();

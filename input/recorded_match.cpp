@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
+#include "input/rounds.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 
@@ -32,6 +33,8 @@ void RecordingDriver::begin() {
         return;
     begun = true;
     writer.begin(crt::randState(), digestEvery, setUpDigest());
+    if (matchLength() > 0)
+        writer.matchLength(static_cast<uint32_t>(matchLength()));
 }
 
 bool RecordingDriver::finish() {
@@ -78,6 +81,7 @@ HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
     if (!started) {
         started = true;
         crt::srand(recording.seed);
+        setMatchLength(static_cast<int>(recording.matchLength));
         if (setUpDigest() != recording.startDigest) {
             startParted = true;
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");

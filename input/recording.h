@@ -6,7 +6,9 @@
 // digest before the first step (u64). Then records, each a tag byte: 'S' a step (player 0's
 // actions, player 1's, flags: 1 pause, 2 next round; the clock as f32); 'D' a digest (the
 // steps so far, u32; the digest, u64); 'E' the end (the steps, u32; the FNV-1a digest of
-// every byte before the 'E', u64), the last bytes of the file.
+// every byte before the 'E', u64), the last bytes of the file. A match of a set length has,
+// before its first step, 'M' the rounds to win it (u32, 1 to 99); without it, as in the
+// files written before, the rounds are endless.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,7 @@ struct Recording {
     uint32_t seed = 0;
     uint32_t digestEvery = 0;
     uint64_t startDigest = 0;
+    uint32_t matchLength = 0; // the rounds to win the match; 0: endless
     std::vector<StepInput> steps;
     std::vector<RecordedDigest> digests;
 };
@@ -78,6 +81,8 @@ class RecordingWriter {
 
     bool ok() const { return file != nullptr && !failed; }
     void begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest);
+    // Right after begin, for a match of a set length.
+    void matchLength(uint32_t roundsToWin);
     void step(const StepInput& input);
     void digest(uint32_t steps, uint64_t value);
     // Writes the end record and closes the file; false when any write failed.
