@@ -146,14 +146,9 @@ const OptionRow OPTIONS[] = {
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
     {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
-    {"bot-level", "LEVEL",
-     "the computer plays beginner, easy, normal (the default), hard, expert or adaptive (keeps "
-     "the score close)",
+    {"bot-level", "LEVEL", "beginner, easy, normal (the default), hard, expert or adaptive",
      takeBotLevel},
-    {"first-to", "N",
-     "the first to win N rounds wins the match (0: endless, the settings'"
-     " match_rounds otherwise)",
-     takeFirstTo},
+    {"first-to", "N", "the first to win N rounds wins the match (0: rounds for ever)", takeFirstTo},
     {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
     {"windowed", nullptr, "play in a window", takeWindowed},
     {"write-settings", nullptr, "write the settings file, each setting explained, then end",
