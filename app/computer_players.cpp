@@ -21,22 +21,26 @@ class ComputerSeat : public PlayerSource {
 
     uint8_t chooseActions(int) override {
         if (!bot || round != roundScore.round) {
+            BotSkill skill = nextSkill(!bot);
             round = roundScore.round;
             uint64_t seed = uint64_t(crt::randState()) * 2 + uint64_t(player);
             bot = std::make_unique<BotPlayer>(player == 0 ? tank1 : tank2,
-                                              player == 0 ? tank2 : tank1, nextSkill(), seed);
+                                              player == 0 ? tank2 : tank1, skill, seed);
         }
         return bot->chooseActions(player);
     }
 
   private:
-    BotSkill nextSkill() {
+    // The adaptive level starts at normal in the first round it plays and in each new match.
+    BotSkill nextSkill(bool first) {
         if (level != BotLevel::Adaptive)
             return botSkill(level);
-        if (roundScore.round == 1)
-            adaptive = AdaptiveLevel{};
+        int mine = roundScore.wins[player];
+        int theirs = roundScore.wins[1 - player];
+        if (first || roundScore.round == 1)
+            adaptive = AdaptiveLevel(mine, theirs);
         else
-            adaptive.followScore(roundScore.wins[player], roundScore.wins[1 - player]);
+            adaptive.followScore(mine, theirs);
         return adaptive.skill();
     }
 

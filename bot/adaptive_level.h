@@ -7,6 +7,10 @@
 
 class AdaptiveLevel {
   public:
+    // At normal, from a score of so many wins each.
+    explicit AdaptiveLevel(int computerWins = 0, int otherWins = 0)
+        : lastComputerWins(computerWins), lastOtherWins(otherWins) {}
+
     float scale() const { return at; }
     BotSkill skill() const { return botSkillAt(at); }
     // After a round: the computer's and the other player's wins so far (this round's
@@ -15,6 +19,6 @@ class AdaptiveLevel {
 
   private:
     float at = botLevelScale(BotLevel::Normal);
-    int lastComputerWins = 0;
-    int lastOtherWins = 0;
+    int lastComputerWins;
+    int lastOtherWins;
 };
