@@ -67,9 +67,12 @@ sound-memory: build
 	cd $(BUILD)/tests && DUEL_SOUND_MIB=255 ./sound_wave_memory_test
 
 # The computer's matches, ten seeds a pairing, their table printed (see docs/bot.md; make test
-# plays two).
+# plays two); then the levels against the reference player and the adaptive level's matches,
+# 25 seeds each (make test checks only the levels' order and plays one adaptive seed).
 bot-matches: build
 	cd $(BUILD)/tests && DUEL_BOT_SEEDS=10 ./bot_bot_matches_test
+	cd $(BUILD)/tests && DUEL_BOT_LEVEL_SEEDS=25 ./bot_bot_levels_test
+	cd $(BUILD)/tests && DUEL_BOT_LEVEL_SEEDS=25 ./bot_bot_adaptive_test
 
 # Every line case of the network match at once, two programs each, figures printed per case.
 net-soak: build

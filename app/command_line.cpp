@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "input/rounds.h"
 #include "net/match/network_driver.h"
 #include "net/net_link.h"
 #include "resources/translation.h"
@@ -96,8 +97,23 @@ bool takeBotLevel(CommandLine& line, const std::string& value, std::string& erro
     line.botLevelGiven = true;
     if (parseBotLevel(value.c_str(), &line.botLevel))
         return true;
-    error = "--bot-level takes easy, normal or hard, not '" + value + "'";
+    error =
+        "--bot-level takes beginner, easy, normal, hard, expert or adaptive, not '" + value + "'";
     return false;
+}
+
+bool takeFirstTo(CommandLine& line, const std::string& value, std::string& error) {
+    int rounds = 0;
+    size_t digits = 0;
+    while (digits < value.size() && digits < 3 && value[digits] >= '0' && value[digits] <= '9')
+        rounds = rounds * 10 + (value[digits++] - '0');
+    if (value.empty() || digits != value.size() || rounds > LONGEST_MATCH) {
+        error = "--first-to takes a number of rounds from 0 (endless) to " +
+                std::to_string(LONGEST_MATCH) + ", not '" + value + "'";
+        return false;
+    }
+    line.firstTo = rounds;
+    return true;
 }
 
 bool takeDisplay(CommandLine& line, int fullScreen, std::string& error) {
@@ -132,7 +148,9 @@ const OptionRow OPTIONS[] = {
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
     {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
     {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
-    {"bot-level", "LEVEL", "the computer plays easy, normal (the default) or hard", takeBotLevel},
+    {"bot-level", "LEVEL", "beginner, easy, normal (the default), hard, expert or adaptive",
+     takeBotLevel},
+    {"first-to", "N", "the first to win N rounds wins the match (0: rounds for ever)", takeFirstTo},
     {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
     {"windowed", nullptr, "play in a window", takeWindowed},
     {"write-settings", nullptr, "write the settings file, each setting explained, then end",

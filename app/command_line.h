@@ -23,6 +23,7 @@ struct CommandLine {
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
     uint16_t port = 0; // the port to host on or join; 0: the default
+    int firstTo = -1;  // --first-to N: the rounds to win the match; -1 leaves it to the settings
 };
 
 // The tanks --bot gives the computer.

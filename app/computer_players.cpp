@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "bot/adaptive_level.h"
 #include "bot/bot_player.h"
 #include "game/match_scene.h"
 #include "input/local_input.h"
@@ -12,26 +13,42 @@
 namespace {
 
 // The computer in one tank. Its generator is seeded when it first plays a round, from the
-// match's random state at that moment: the match seed itself in the first round.
+// match's random state at that moment: the match seed itself in the first round. At the
+// adaptive level each round's skill follows the score of the rounds before.
 class ComputerSeat : public PlayerSource {
   public:
     ComputerSeat(int player, BotLevel level) : player(player), level(level) {}
 
     uint8_t chooseActions(int) override {
         if (!bot || round != roundScore.round) {
+            BotSkill skill = nextSkill(!bot);
             round = roundScore.round;
             uint64_t seed = uint64_t(crt::randState()) * 2 + uint64_t(player);
             bot = std::make_unique<BotPlayer>(player == 0 ? tank1 : tank2,
-                                              player == 0 ? tank2 : tank1, level, seed);
+                                              player == 0 ? tank2 : tank1, skill, seed);
         }
         return bot->chooseActions(player);
     }
 
   private:
+    // The adaptive level starts at normal in the first round it plays and in each new match.
+    BotSkill nextSkill(bool first) {
+        if (level != BotLevel::Adaptive)
+            return botSkill(level);
+        int mine = roundScore.wins[player];
+        int theirs = roundScore.wins[1 - player];
+        if (first || roundScore.round == 1)
+            adaptive = AdaptiveLevel(mine, theirs);
+        else
+            adaptive.followScore(mine, theirs);
+        return adaptive.skill();
+    }
+
     int player;
     BotLevel level;
     int32_t round = 0;
     std::unique_ptr<BotPlayer> bot;
+    AdaptiveLevel adaptive;
 };
 
 // The human's tank beside a computer: either key set and every pad drive it.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "input/printable_text.h"
+#include "input/rounds.h"
 #include "platform/win32.h"
 
 namespace {
@@ -19,6 +20,11 @@ void reportStartProblem(const std::string& terminalText, const std::string& play
 
 bool MatchSession::start(const CommandLine& line, int& exitCode) {
     if (line.host || line.join) {
+        // The two sides would have to agree on it: a network match plays rounds for ever.
+        if (matchLength() > 0)
+            std::fprintf(stderr, "duel: a network match plays rounds for ever; the match "
+                                 "length is not used\n");
+        setMatchLength(0);
         NetworkNotice problem;
         network = NetworkDriver::start({line.host, line.port, line.joinAddress}, problem);
         if (!network) {

@@ -10,6 +10,8 @@
 #include "app/language.h"
 #include "input/action_keys.h"
 
+constexpr int MATCH_ROUNDS[] = {0, 3, 5, 7, 10};
+
 struct Settings {
     bool fullScreen = true;
     // Frames presented a second; 40 runs the game in real time.
@@ -20,6 +22,8 @@ struct Settings {
     int pads[PLAYER_COUNT] = {};
     // The language of the texts on the screen and in message boxes.
     Language language = Language::Czech;
+    // The rounds a player must win to win the match (MATCH_ROUNDS); 0 plays rounds for ever.
+    int matchRounds = 0;
 
     // The game's own keys and the build's display.
     Settings();

@@ -2,11 +2,13 @@
 #include "app/settings.h"
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
+#include "input/rounds.h"
 
 void applySettings(const Settings& settings) {
     setFullScreenMode(settings.fullScreen);
     setRefreshRate(settings.refreshRate);
     useLanguage(settings.language);
+    setMatchLength(settings.matchRounds);
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             bindKey(player, index, settings.keys[player][index]);

@@ -66,6 +66,19 @@ bool takeRefreshRate(std::string_view value, Settings& settings, std::string& wh
     return false;
 }
 
+bool takeMatchRounds(std::string_view value, Settings& settings, std::string& why) {
+    int rounds = -1;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rounds);
+    if (error == std::errc() && end == value.data() + value.size() &&
+        std::find(std::begin(MATCH_ROUNDS), std::end(MATCH_ROUNDS), rounds) !=
+            std::end(MATCH_ROUNDS)) {
+        settings.matchRounds = rounds;
+        return true;
+    }
+    why = "is 0, 3, 5, 7 or 10";
+    return false;
+}
+
 bool takeKey(std::string_view value, int& key, std::string& why) {
     if (std::optional<int> named = keyOfName(value)) {
         key = *named;
@@ -162,6 +175,8 @@ void readLine(std::string_view line, int number, Settings& settings,
         taken = takeRefreshRate(value, settings, why);
     else if (sameLetters(name, "language"))
         taken = takeLanguage(value, settings, why);
+    else if (sameLetters(name, "match_rounds"))
+        taken = takeMatchRounds(value, settings, why);
     else if (int* key = keyNamed(name, settings))
         taken = takeKey(value, *key, why);
     else if (int* pad = padNamed(name, settings))
@@ -258,6 +273,11 @@ std::string writeSettings(const Settings& settings) {
             "# or auto (the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names: Czech or English).\n"
             "language = " +
             std::string(nameOfLanguage(settings.language)) +
+            "# The rounds a player must win to win the match: 0 (rounds for ever), 3, 5, 7 or\n"
+            "# 10. Once a match is won, Return or a pad's Start begins a new one. --first-to\n"
+            "# chooses for one start.\n"
+            "match_rounds = " +
+            std::to_string(settings.matchRounds) +
             "\n\n"
             "# The keys of each tank's actions: a letter or a digit, Up, Down, Left, Right, Ctrl,\n"
             "# Shift, Alt, Tab, Backspace, Numpad0 to Numpad9, or MouseRight (the right mouse\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "input/rounds.h"
 #include "platform/file_search.h"
 #include "platform/win32.h"
 
@@ -64,6 +65,8 @@ bool startSettings(const CommandLine& line, int& exitCode) {
         return false;
     }
     applySettings(settings);
+    if (line.firstTo >= 0)
+        setMatchLength(line.firstTo);
     const std::string data = installedDataFolder();
     if (!data.empty())
         addFileSearchDirectory(data.c_str());

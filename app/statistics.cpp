@@ -78,6 +78,28 @@ void writeScores(HDC dc) {
     DeleteObject(small);
 }
 
+// Once a player has won the match: the winner and the score in the middle, in the headline's
+// letters, and how to start the next match.
+void writeMatchEnd(HDC dc) {
+    int winner = matchWinner();
+    if (winner < 0)
+        return;
+    HFONT headline =
+        CreateFontA(-30, 25, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+    HGDIOBJ kept = SelectObject(dc, headline);
+    char text[64];
+    writeNotice(dc, "Konec z\xe1pasu", 228, 220);
+    std::snprintf(text, sizeof text, "Z\xe1pas vyhr\xe1l tank %d", winner + 1);
+    writeNotice(dc, text, 140, 270);
+    std::snprintf(text, sizeof text, "%d : %d", static_cast<int>(roundScore.wins[winner]),
+                  static_cast<int>(roundScore.wins[1 - winner]));
+    writeNotice(dc, text, 340, 320);
+    SelectObject(dc, kept);
+    DeleteObject(headline);
+    writeLine(dc, {"Enter nebo Start: nov\xfd z\xe1pas", RGB(0, 240, 0), 300, 370});
+}
+
 // The match driver's notice (a replay's speed, its end, the network's state), yellow over red
 // like the others; each of its lines under the one before, so a long notice stays on screen.
 void writeDriverNotice(HDC dc) {
@@ -132,6 +154,7 @@ HRESULT drawStatistics() {
         SetBkMode(dc, TRANSPARENT);
         writeHeadline(dc);
         writeScores(dc);
+        writeMatchEnd(dc);
         writeDriverNotice(dc);
         writeScreenshotNotice(dc);
         writeNumberLine(dc, tr("Sn\xedmk\xf9 za vte\xf8inu:"), FramesPerSecond, "", RGB(0, 240, 0),

@@ -43,7 +43,7 @@ void botDecision(benchmark::State& state) {
 BENCHMARK(botDecision)
     ->Name("Bot")
     ->ArgNames({"level"})
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 4)
     ->Iterations(STEPS)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,10 @@
 // The computer opponent's levels. They differ in how quickly it reacts, how well it aims, how
 // often it gets out of the way of a shell and whether it hides behind crates; never in what it
-// sees or what it may do.
+// sees or what it may do. The fixed levels are points on one continuous scale from beginner
+// (0) to expert (1); the adaptive level moves along it from round to round.
 #pragma once
 
-enum class BotLevel { Easy, Normal, Hard };
+enum class BotLevel { Beginner, Easy, Normal, Hard, Expert, Adaptive };
 
 struct BotSkill {
     float reaction;    // seconds from a sight to the decision it leads to
@@ -15,7 +16,16 @@ struct BotSkill {
     float clearMargin; // how far a line of fire must pass a crate's box to count as clear
 };
 
-const BotSkill& botSkill(BotLevel level);
+// Where a fixed level lies on the scale; adaptive starts where normal is.
+float botLevelScale(BotLevel level);
+// The skill at a point of the scale (clamped to 0..1), between the fixed levels around it.
+BotSkill botSkillAt(float scale);
+BotSkill botSkill(BotLevel level);
 
-// "easy", "normal" or "hard"; false for anything else.
+// The levels a player may choose, weakest first, adaptive last, and their names on the
+// command line.
+constexpr int BOT_LEVEL_COUNT = 6;
+BotLevel botLevelAt(int index);
+const char* botLevelName(BotLevel level);
+// A level's name; false for anything else.
 bool parseBotLevel(const char* text, BotLevel* level);

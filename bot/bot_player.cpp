@@ -62,7 +62,10 @@ bool clearOfCrates(const BotView& view, Vec2 p, float room) {
 } // namespace
 
 BotPlayer::BotPlayer(const Tank& self, const Tank& target, BotLevel level, uint64_t seed)
-    : selfTank(&self), targetTank(&target), skill(botSkill(level)), random(seed) {}
+    : BotPlayer(self, target, botSkill(level), seed) {}
+
+BotPlayer::BotPlayer(const Tank& self, const Tank& target, const BotSkill& skill, uint64_t seed)
+    : selfTank(&self), targetTank(&target), skill(skill), random(seed) {}
 
 uint8_t BotPlayer::chooseActions(int) {
     return decide(observe(*selfTank, *targetTank, matchTime));

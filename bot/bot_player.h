@@ -15,6 +15,8 @@ class BotPlayer : public PlayerSource {
   public:
     // Plays self against target; its choices draw from a generator seeded with seed.
     BotPlayer(const Tank& self, const Tank& target, BotLevel level, uint64_t seed);
+    // The same at a skill of its own (a point of the level scale).
+    BotPlayer(const Tank& self, const Tank& target, const BotSkill& skill, uint64_t seed);
 
     // Looks at the match (the game clock of the last update) and decides.
     uint8_t chooseActions(int player) override;
@@ -51,7 +53,7 @@ class BotPlayer : public PlayerSource {
 
     const Tank* selfTank;
     const Tank* targetTank;
-    const BotSkill& skill;
+    BotSkill skill;
     BotRandom random;
 
     float lastTime = 0;

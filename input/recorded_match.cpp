@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
+#include "input/rounds.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 
@@ -34,6 +35,8 @@ void RecordingDriver::begin() {
         return;
     begun = true;
     writer.begin(crt::randState(), digestEvery, setUpDigest());
+    if (matchLength() > 0)
+        writer.matchLength(static_cast<uint32_t>(matchLength()));
 }
 
 bool RecordingDriver::finish() {
@@ -99,6 +102,7 @@ HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
         started = true;
         startedAt = timeGetTime();
         crt::srand(recording.seed);
+        setMatchLength(static_cast<int>(recording.matchLength));
         if (setUpDigest() != recording.startDigest) {
             startParted = true;
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");

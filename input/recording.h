@@ -7,7 +7,9 @@
 // actions, player 1's, flags: 1 pause, 2 next round; the clock as f32); 'D' a digest (the
 // steps so far, u32; the digest, u64); 'E' the end (the steps, u32; the FNV-1a digest of
 // every byte before the 'E', u64), the last bytes of the file. A file that ends after a whole
-// record without the end record is read as far as it goes.
+// record without the end record is read as far as it goes. A match of a set length has,
+// before its first step, 'M' the rounds to win it (u32, 1 to 99); without it, as in the
+// files written before, the rounds are endless.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +38,7 @@ struct Recording {
     uint32_t seed = 0;
     uint32_t digestEvery = 0;
     uint64_t startDigest = 0;
+    uint32_t matchLength = 0; // the rounds to win the match; 0: endless
     std::vector<StepInput> steps;
     std::vector<RecordedDigest> digests;
     // The file ended after a whole record without its end record (the program was ended or
@@ -97,6 +100,8 @@ class RecordingWriter {
     // The same for the player (code page 1250).
     const std::string& problemNotice() const { return problemNoticeText; }
     void begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest);
+    // Right after begin, for a match of a set length.
+    void matchLength(uint32_t roundsToWin);
     void step(const StepInput& input);
     void digest(uint32_t steps, uint64_t value);
     // Writes the end record and renames the file over path; false when any write failed

@@ -15,6 +15,7 @@
 
 #include "input/fnv1a.h"
 #include "input/recording.h"
+#include "input/rounds.h"
 
 static_assert(std::endian::native == std::endian::little, "the file is written as it is held");
 
@@ -24,6 +25,8 @@ constexpr unsigned char MAGIC[8] = {'D', 'U', 'E', 'L', 'R', 'E', 'C', 0x1A};
 constexpr unsigned char TAG_STEP = 'S';
 constexpr unsigned char TAG_DIGEST = 'D';
 constexpr unsigned char TAG_END = 'E';
+constexpr unsigned char TAG_MATCH = 'M';
+
 constexpr uint8_t FLAG_PAUSE = 1;
 constexpr uint8_t FLAG_NEW_ROUND = 2;
 
@@ -112,6 +115,14 @@ RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& o
             if (digest.steps != out.steps.size() || digest.steps == 0 || !inOrder)
                 return problem(RecordingError::Damaged);
             out.digests.push_back(digest);
+        } else if (tag == TAG_MATCH) {
+            uint32_t rounds = 0;
+            if (!in.take(rounds))
+                return problem(RecordingError::CutShort);
+            bool first = out.steps.empty() && out.digests.empty() && out.matchLength == 0;
+            if (!first || rounds == 0 || rounds > uint32_t(LONGEST_MATCH))
+                return problem(RecordingError::Damaged);
+            out.matchLength = rounds;
         } else if (tag == TAG_END) {
             size_t checked = in.at() - 1;
             uint32_t steps = 0;
@@ -393,6 +404,12 @@ void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startD
     putValue(seed);
     putValue(digestEvery);
     putValue(startDigest);
+    endRecord(true);
+}
+
+void RecordingWriter::matchLength(uint32_t roundsToWin) {
+    putValue(TAG_MATCH);
+    putValue(roundsToWin);
     endRecord(true);
 }
 

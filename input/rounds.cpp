@@ -11,6 +11,7 @@ namespace {
 
 MatchState startState;
 bool startTaken = false;
+int roundsToWin = 0;
 
 } // namespace
 
@@ -35,10 +36,13 @@ void startNextRound() {
     float stepStart = matchTime;
     float controlsStart = controlsTime;
     unsigned int random = crt::randState();
+    bool won = matchWinner() >= 0;
     restoreMatchState(startState);
     roundScore = score;
     roundScore.round += 1;
     roundScore.decided = 0;
+    if (won)
+        roundScore = RoundScore{};
     GameClock = clock;
     matchTime = stepStart;
     controlsTime = controlsStart;
@@ -60,4 +64,21 @@ void resetRounds() {
     roundScore = RoundScore{};
     startTaken = false;
     startState.bytes.clear();
+}
+
+void setMatchLength(int rounds) {
+    roundsToWin = rounds < 0 ? 0 : rounds > LONGEST_MATCH ? LONGEST_MATCH : rounds;
+}
+
+int matchLength() {
+    return roundsToWin;
+}
+
+int matchWinner() {
+    if (roundsToWin == 0)
+        return -1;
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        if (roundScore.wins[player] >= roundsToWin)
+            return player;
+    return -1;
 }

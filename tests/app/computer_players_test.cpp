@@ -20,6 +20,7 @@
 #include "tank/tank.h"
 #include "tests/support/child_result.h"
 #include "tests/support/match_stage.h"
+#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -99,10 +100,21 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// The match set up for children forked from this process: sound buffers that only record, so
+// that a child never waits on a lock the sound library's thread held at the fork.
+void prepareForkedMatches() {
+    static bool prepared = false;
+    matchStage();
+    if (!prepared) {
+        prepared = true;
+        fillWithRecordingSounds(gameWorld);
+    }
+}
+
 // In a child process forked from this one: the match from seed, two computers at the local
 // game for the given steps, and how it stands at the end (all zero: no report).
 Outcome outcomeOfComputersPlaying(unsigned int seed, int steps) {
-    matchStage();
+    prepareForkedMatches();
     return resultInChild<Outcome>([&] {
         crt::srand(seed);
         ComputerPlayers computers;
@@ -123,6 +135,43 @@ TEST(ComputerPlayers, TheMatchSeedDecidesTheComputersMatch) {
     Outcome other = outcomeOfComputersPlaying(1235, steps);
     EXPECT_FALSE(std::equal(std::begin(first.tanks), std::end(first.tanks), other.tanks))
         << "the computers played the same whatever the seed";
+}
+
+// The whole state when the next round starts and a few seconds into it, two computers at the
+// local game at the given level from the seed (zero: no report).
+struct NextRound {
+    uint64_t atStart = 0;
+    uint64_t later = 0;
+};
+
+NextRound nextRoundOfComputersPlaying(unsigned int seed, BotLevel level) {
+    prepareForkedMatches();
+    return resultInChild<NextRound>([&] {
+        crt::srand(seed);
+        ComputerPlayers computers;
+        computers.start(COMPUTER_TANK_1 | COMPUTER_TANK_2, level);
+        const int32_t first = roundScore.round;
+        for (int step = 0; step < 300 * 40 && roundScore.round == first; ++step)
+            playFrame();
+        NextRound next;
+        if (roundScore.round == first)
+            return next;
+        next.atStart = matchStateDigest();
+        for (int step = 0; step < 5 * 40; ++step)
+            playFrame();
+        next.later = matchStateDigest();
+        return next;
+    });
+}
+
+// Adaptive computers play their first round as normal ones do, and the next at the levels
+// the score moved them to.
+TEST(ComputerPlayers, AdaptiveComputersPlayTheFirstRoundAtNormalAndTheNextAsTheScoreGives) {
+    NextRound normal = nextRoundOfComputersPlaying(4321, BotLevel::Normal);
+    NextRound adaptive = nextRoundOfComputersPlaying(4321, BotLevel::Adaptive);
+    ASSERT_NE(normal.atStart, 0u) << "no second round";
+    EXPECT_EQ(adaptive.atStart, normal.atStart) << "the first round was not played at normal";
+    EXPECT_NE(adaptive.later, normal.later) << "the level stayed where it started";
 }
 
 } // namespace

@@ -21,7 +21,8 @@ bool operator==(const Settings& a, const Settings& b) {
     return a.fullScreen == b.fullScreen && a.refreshRate == b.refreshRate &&
            std::equal(&a.keys[0][0], &a.keys[0][0] + PLAYER_COUNT * ACTIONS_PER_PLAYER,
                       &b.keys[0][0]) &&
-           std::equal(a.pads, a.pads + PLAYER_COUNT, b.pads) && a.language == b.language;
+           std::equal(a.pads, a.pads + PLAYER_COUNT, b.pads) && a.language == b.language &&
+           a.matchRounds == b.matchRounds;
 }
 
 std::vector<int> problemLines(const std::vector<SettingsProblem>& problems) {
@@ -88,6 +89,15 @@ const std::vector<TextCase>& textCases() {
          "tank1.fire = F12\ntank2.forward = WW\ntank2.forward =\nlanguage = de\n",
          [](Settings&) {},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"each match length",
+         "match_rounds = 3\nmatch_rounds = 7\nMATCH_ROUNDS = 10",
+         [](Settings& s) { s.matchRounds = 10; },
+         {}},
+        {"match lengths that are none keep the last good one",
+         "match_rounds = 5\nmatch_rounds = 4\nmatch_rounds = -3\nmatch_rounds = 5x\n"
+         "match_rounds =\nmatch_rounds = 99999999999",
+         [](Settings& s) { s.matchRounds = 5; },
+         {2, 3, 4, 5, 6}},
         {"a bad value after a good one keeps the good one",
          "refresh_rate = 50\nrefresh_rate = fast\n",
          [](Settings& s) { s.refreshRate = 50; },
@@ -219,6 +229,7 @@ TEST(SettingsText, TheWrittenFileReadsBackAsTheSettingsItWasWrittenFrom) {
         // Every pad choice once over the rounds: any, none, 1 to 4.
         for (int player = 0; player < PLAYER_COUNT; ++player)
             written.pads[player] = static_cast<int>((first / 16 + player * 3) % 6) - 2;
+        written.matchRounds = MATCH_ROUNDS[(first / 16) % std::size(MATCH_ROUNDS)];
         Settings read;
         read.fullScreen = !written.fullScreen;
         std::vector<SettingsProblem> problems;

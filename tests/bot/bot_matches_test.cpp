@@ -83,10 +83,10 @@ void printSeries(const Pairing& pairing, const Series& series) {
 }
 
 const Pairing PAIRINGS[] = {
-    {"hard - normal", BotLevel::Hard, BotLevel::Normal, 300, false, true},
+    {"expert - normal", BotLevel::Expert, BotLevel::Normal, 300, false, true},
     {"normal - easy", BotLevel::Normal, BotLevel::Easy, 300, false, true},
     {"easy - standing", BotLevel::Easy, std::nullopt, 60, false, true},
-    {"hard - normal, scattered", BotLevel::Hard, BotLevel::Normal, 300, true, false},
+    {"expert - normal, scattered", BotLevel::Expert, BotLevel::Normal, 300, true, false},
     {"normal - normal, scattered", BotLevel::Normal, BotLevel::Normal, 300, true, false},
     {"easy - easy, scattered", BotLevel::Easy, BotLevel::Easy, 300, true, false},
 };
@@ -109,8 +109,8 @@ TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
                 const SideFigures& side = m.side[player];
                 EXPECT_LE(side.longestPress, 2.0f);
                 EXPECT_FALSE(side.spun);
-                if (setupLevel(pairing, series.strongerPlayer[i], player) == BotLevel::Hard) {
-                    EXPECT_EQ(side.blockedShots, 0) << "hard fired into a crate in between";
+                if (setupLevel(pairing, series.strongerPlayer[i], player) == BotLevel::Expert) {
+                    EXPECT_EQ(side.blockedShots, 0) << "expert fired into a crate in between";
                 }
             }
         }

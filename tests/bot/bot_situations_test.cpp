@@ -109,7 +109,7 @@ int shellsIntoCrate(const Played& played, float x, float z) {
 }
 
 const Situation SITUATIONS[] = {
-    {"target behind a crate", BotLevel::Hard,
+    {"target behind a crate", BotLevel::Expert,
      [] {
          placeTank(tank2, -22, 0, 0);
          placeTank(tank1, 22, 0, 180);
@@ -122,7 +122,7 @@ const Situation SITUATIONS[] = {
          EXPECT_LT(p.targetHealth, 100) << "never found a clear line";
          EXPECT_TRUE(anyWithin(p, 1.5f, ACTION_FORWARD | ACTION_BACKWARD)) << "stood behind it";
      }},
-    {"target moving across", BotLevel::Hard,
+    {"target moving across", BotLevel::Expert,
      [] {
          placeTank(tank2, -25, 0, 0);
          placeTank(tank1, 0, -14, 90); // drives toward +z, across the line of fire
@@ -138,7 +138,7 @@ const Situation SITUATIONS[] = {
          }
          EXPECT_LE(p.targetHealth, 100 - 2 * 12) << "fewer than two hits";
      }},
-    {"shell coming from the side at the front", BotLevel::Hard,
+    {"shell coming from the side at the front", BotLevel::Expert,
      [] {
          // The turret toward the target, its barrel off the shell's path.
          placeTank(tank2, 0, 10, 0);
@@ -153,7 +153,7 @@ const Situation SITUATIONS[] = {
          EXPECT_FALSE(heldBetween(p, 0.2f, 0.6f, ACTION_FORWARD)) << "drove into it";
          EXPECT_EQ(p.ownHealth, 100) << "hit";
      }},
-    {"shell coming from the side at the back", BotLevel::Hard,
+    {"shell coming from the side at the back", BotLevel::Expert,
      [] {
          placeTank(tank2, 0, 10, 0);
          tank2.turretYaw = 90;
@@ -213,7 +213,7 @@ const Situation SITUATIONS[] = {
          EXPECT_LT(p.targetHealth, 100) << "never cleared its line";
          EXPECT_LE(p.longestPress, 0.5f);
      }},
-    {"losing, under the target's gun, beside a crate", BotLevel::Hard,
+    {"losing, under the target's gun, beside a crate", BotLevel::Expert,
      [] {
          placeTank(tank2, 0, 0, 0);
          gaugePanel.healthGauge2.setValue(30);
@@ -237,7 +237,7 @@ const Situation SITUATIONS[] = {
          }
          EXPECT_TRUE(hidden) << "stayed in the open";
      }},
-    {"target directly behind", BotLevel::Hard,
+    {"target directly behind", BotLevel::Expert,
      [] {
          placeTank(tank2, 0, 0, 0);
          placeTank(tank1, -25, 0, 0);

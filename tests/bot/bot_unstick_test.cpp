@@ -34,6 +34,7 @@ TEST_P(BotUnstick, DrivesTheOtherWayWhenDrivingMovesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BotUnstick,
-                         testing::Values(BotLevel::Easy, BotLevel::Normal, BotLevel::Hard));
+                         testing::Values(BotLevel::Beginner, BotLevel::Easy, BotLevel::Normal,
+                                         BotLevel::Hard, BotLevel::Expert));
 
 } // namespace

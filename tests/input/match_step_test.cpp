@@ -389,6 +389,37 @@ TEST_F(MatchStep, TheNextRoundStartsTheMatchOverAfterAWreckAndCountsTheWin) {
     EXPECT_EQ(roundScore.round, 2);
 }
 
+// First to three: the third win ends the match, and the round after it starts a new match
+// from the start with the score at zero, the clock going on. Endless rounds count on.
+TEST_F(MatchStep, TheThirdWinOfAMatchOfThreeEndsItAndTheNextRoundStartsANewOne) {
+    for (int length : {3, 0}) {
+        SCOPED_TRACE(length);
+        restoreMatchState(base);
+        setMatchLength(length);
+        float clock = GameClock;
+        StepInput next;
+        next.newRound = 1;
+        next.pause = 1;
+        for (int round = 1; round <= 3; ++round) {
+            EXPECT_EQ(matchWinner(), -1) << "round " << round;
+            ASSERT_GE(wreckTank2(clock), 0);
+            EXPECT_EQ(roundScore.wins[0], round);
+            if (round < 3) {
+                next.clock = clock += 25;
+                advanceMatch(&matchStage().device, next);
+            }
+        }
+        EXPECT_EQ(matchWinner(), length == 3 ? 0 : -1);
+        next.clock = clock += 25;
+        advanceMatch(&matchStage().device, next);
+        EXPECT_EQ(alive2, 1);
+        EXPECT_EQ(roundScore.round, length == 3 ? 1 : 4);
+        EXPECT_EQ(roundScore.wins[0], length == 3 ? 0 : 3);
+        EXPECT_EQ(matchWinner(), -1);
+        EXPECT_EQ(GameClock, clock) << "the clock goes on";
+    }
+}
+
 TEST_F(MatchStep, ReturnAsksForTheNextRoundOnlyWhenATankIsAWreckAndOncePerPress) {
     KeyTable[VK_RETURN] = 1;
     EXPECT_EQ(composeLocalStep(25).newRound, 0) << "no wreck yet";

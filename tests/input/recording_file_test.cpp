@@ -81,6 +81,45 @@ TEST_F(RecordingFile, WhatTheWriterWritesTheReaderReadsBack) {
     EXPECT_EQ(read.digests[1].digest, 1000u + 511);
 }
 
+// A match of a set length holds it before its first step; a file without it (as every file
+// written before) is of endless rounds. Anywhere else, or out of 1 to 99, it is damage.
+TEST_F(RecordingFile, TheMatchLengthIsReadBackAndAFileWithoutItHasEndlessRounds) {
+    writeSample(path("endless.rec"));
+    Recording read;
+    ASSERT_EQ(loadRecording(path("endless.rec"), read).error, RecordingError::None);
+    EXPECT_EQ(read.matchLength, 0u);
+
+    struct Case {
+        const char* name;
+        uint32_t length;
+        bool afterAStep;
+        RecordingError error;
+    } cases[] = {
+        {"first to 3", 3, false, RecordingError::None},
+        {"first to 99", 99, false, RecordingError::None},
+        {"after a step", 3, true, RecordingError::Damaged},
+        {"of no rounds", 0, false, RecordingError::Damaged},
+        {"of 100 rounds", 100, false, RecordingError::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWriter writer(path("length.rec"));
+        writer.begin(1, 256, 2);
+        StepInput step;
+        step.clock = 25;
+        if (c.afterAStep)
+            writer.step(step);
+        writer.matchLength(c.length);
+        writer.step(step);
+        ASSERT_TRUE(writer.finish());
+        ASSERT_EQ(loadRecording(path("length.rec"), read).error, c.error);
+        if (c.error == RecordingError::None) {
+            EXPECT_EQ(read.matchLength, c.length);
+            EXPECT_EQ(read.steps.size(), 1u);
+        }
+    }
+}
+
 // The offsets of the sample's parts: magic 8, version 4, build length 2 and the build, seed 4,
 // digest interval 4, start digest 8, then the records.
 size_t recordsStart() {

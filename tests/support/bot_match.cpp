@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bot/adaptive_level.h"
 #include "bot/bot_player.h"
 #include "game/game_world.h"
 #include "game/match_scene.h"
 #include "input/match_step.h"
+#include "input/rounds.h"
 #include "input/step_input.h"
 #include "platform/crt_rand.h"
 #include "playfield/crate.h"
@@ -127,18 +129,31 @@ bool crateBetween(const ShellWatch::Seen& shell, const Tank& target) {
     return false;
 }
 
+std::unique_ptr<PlayerSource> sourceFor(const MatchSetup& setup, int player,
+                                        std::optional<BotSkill> skill = std::nullopt) {
+    const Tank& self = tankOf(player);
+    const Tank& target = tankOf(1 - player);
+    uint64_t seed = setup.seed * 2 + uint64_t(player);
+    if (skill)
+        return std::make_unique<BotPlayer>(self, target, *skill, seed);
+    if (setup.level[player])
+        return std::make_unique<BotPlayer>(self, target, *setup.level[player], seed);
+    if (setup.scale[player])
+        return std::make_unique<BotPlayer>(self, target, botSkillAt(*setup.scale[player]), seed);
+    if (setup.tactic[player])
+        return std::make_unique<ReferencePlayer>(self, target, *setup.tactic[player], seed);
+    return nullptr;
+}
+
 MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
     MatchFigures figures;
     if (setup.scattered)
         scatter(setup.seed);
     figures.played = true;
     crt::srand(static_cast<unsigned>(setup.seed));
-    std::unique_ptr<BotPlayer> bots[2];
+    std::unique_ptr<PlayerSource> bots[2];
     for (int player = 0; player < 2; ++player)
-        if (setup.level[player])
-            bots[player] = std::make_unique<BotPlayer>(tankOf(player), tankOf(1 - player),
-                                                       *setup.level[player],
-                                                       setup.seed * 2 + uint64_t(player));
+        bots[player] = sourceFor(setup, player);
     SideWatch sides[2];
     for (int player = 0; player < 2; ++player)
         sides[player].start(tankOf(player));
@@ -172,6 +187,54 @@ MatchFigures playHere(const MatchSetup& setup, ShellWatch& shells) {
     return figures;
 }
 
+// Rounds of one match: each side's source made afresh for each round, an adaptive one at the
+// level its adaptive scale has reached.
+RoundsFigures playRoundsHere(const MatchSetup& setup, int rounds, const bool adaptive[2]) {
+    RoundsFigures figures;
+    figures.played = true;
+    if (setup.scattered)
+        scatter(setup.seed);
+    crt::srand(static_cast<unsigned>(setup.seed));
+    AdaptiveLevel levels[2];
+    const int limit = static_cast<int>(setup.limitSeconds / STEP_SECONDS);
+    for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<PlayerSource> sources[2];
+        for (int player = 0; player < 2; ++player) {
+            MatchSetup roundSetup = setup;
+            roundSetup.seed = setup.seed + 104729 * uint64_t(round);
+            std::optional<BotSkill> skill;
+            if (adaptive[player])
+                skill = levels[player].skill();
+            sources[player] = sourceFor(roundSetup, player, skill);
+        }
+        int step = 0;
+        for (; step < limit && !roundCanEnd(); ++step) {
+            StepInput input;
+            for (int player = 0; player < 2; ++player)
+                input.actions[player] = sources[player] ? sources[player]->chooseActions(player)
+                                                        : setup.heldActions[player];
+            input.clock = GameClock + STEP_SECONDS * 1000;
+            advanceMatch(&matchStage().device, input);
+            playedSounds().clear();
+        }
+        if (!roundCanEnd())
+            break;
+        for (int player = 0; player < 2; ++player) {
+            figures.wins[player] = roundScore.wins[player];
+            levels[player].followScore(roundScore.wins[player], roundScore.wins[1 - player]);
+        }
+        figures.rounds += 1;
+        StepInput next;
+        next.newRound = 1;
+        next.clock = GameClock + STEP_SECONDS * 1000;
+        advanceMatch(&matchStage().device, next);
+        playedSounds().clear();
+    }
+    for (int player = 0; player < 2; ++player)
+        figures.scale[player] = levels[player].scale();
+    return figures;
+}
+
 MatchFigures playCounted(const MatchSetup& setup) {
     ShellWatch shells;
     MatchFigures figures = playHere(setup, shells);
@@ -190,13 +253,25 @@ void stepWithActions(uint8_t tank1Actions, uint8_t tank2Actions) {
     advanceMatch(&matchStage().device, input);
 }
 
-MatchFigures playBotMatch(const MatchSetup& setup) {
+namespace {
+
+void prepareStage() {
     static bool quiet = false;
     if (!quiet) {
         quiet = true;
         matchStage();
         fillWithRecordingSounds(gameWorld);
     }
+}
 
+} // namespace
+
+MatchFigures playBotMatch(const MatchSetup& setup) {
+    prepareStage();
     return resultInChild<MatchFigures>([&] { return playCounted(setup); });
+}
+
+RoundsFigures playBotRounds(const MatchSetup& setup, int rounds, const bool adaptive[2]) {
+    prepareStage();
+    return resultInChild<RoundsFigures>([&] { return playRoundsHere(setup, rounds, adaptive); });
 }

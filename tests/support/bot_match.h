@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "bot/bot_level.h"
+#include "tests/support/reference_player.h"
 
 struct SideFigures {
     int shots = 0;
@@ -28,6 +29,10 @@ struct MatchFigures {
 struct MatchSetup {
     // A player without a level holds heldActions throughout (none: it stands still).
     std::optional<BotLevel> level[2];
+    // Instead of a level: a computer at this point of the level scale, or the reference player
+    // playing this tactic.
+    std::optional<float> scale[2];
+    std::optional<Tactic> tactic[2];
     uint8_t heldActions[2] = {};
     uint64_t seed = 1;
     float limitSeconds = 300;
@@ -36,6 +41,17 @@ struct MatchSetup {
 };
 
 MatchFigures playBotMatch(const MatchSetup& setup);
+
+struct RoundsFigures {
+    bool played = false;
+    int rounds = 0; // played to a wreck
+    int wins[2] = {};
+    float scale[2] = {}; // where an adaptive side's level ended
+};
+
+// A match of rounds from the setup's start, each round ended by a wreck within the setup's
+// limit; an adaptive side plays the adaptive level, whatever else the setup gives it.
+RoundsFigures playBotRounds(const MatchSetup& setup, int rounds, const bool adaptive[2]);
 
 // One step of 25 ms of the match with these actions, through the match's step input.
 void stepWithActions(uint8_t tank1Actions, uint8_t tank2Actions);
