@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "app/app_state.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
+#include "scene/key_table.h"
+#include "scene/step_clock.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void ReplayDriver::readViewerKeys() {
     bool pressed[3];
     for (int i = 0; i < 3; ++i) {
         bool down = KeyTable[VIEWER_KEYS[i]] == 1;
-        pressed[i] = down && !keysDown[i];
+        pressed[i] = (down && !keysDown[i]) || keyPressedSinceStep(VIEWER_KEYS[i]);
         keysDown[i] = down;
     }
     if (pressed[0] && speedFactor < MAX_SPEED)
