@@ -38,9 +38,18 @@ double clockMilliseconds() {
                                   : double(timeGetTime());
 }
 
-bool presentsPaced(IDirectDraw7* directDraw) {
+// Frames presented a second; 0 when unpaced.
+DWORD presentationRate(IDirectDraw7* directDraw) {
     DWORD hertz = 0;
-    return directDraw && SUCCEEDED(directDraw->GetMonitorFrequency(&hertz)) && hertz != 0;
+    if (!directDraw || FAILED(directDraw->GetMonitorFrequency(&hertz)))
+        return 0;
+    return hertz;
+}
+
+// How much of a step the players' own tanks are drawn ahead: what a frame is short of a step.
+float aheadAt(DWORD hertz) {
+    double steps = hertz * StepSchedule::STEP_MS / 1000;
+    return steps > 1 ? float(1 - 1 / steps) : 0.0f;
 }
 
 // The frame's steps; before the newest, the drawn objects keep their poses. False when a match
@@ -65,7 +74,8 @@ bool runSteps(IDirect3DDevice7* device, int steps) {
 bool updateAndDraw() {
     IDirect3DDevice7* device = displayDevice();
     IDirectDraw7* directDraw = displayDirectDraw();
-    FrameSteps frame = schedule.frameAt(clockMilliseconds(), presentsPaced(directDraw));
+    DWORD hertz = presentationRate(directDraw);
+    FrameSteps frame = schedule.frameAt(clockMilliseconds(), hertz != 0);
     if (!device || !directDraw) {
         GameClock += STEP_MILLISECONDS * float(frame.steps);
         return true;
@@ -79,7 +89,7 @@ bool updateAndDraw() {
     }
     if (!runSteps(device, frame.steps))
         return false;
-    drawSceneBetweenSteps(device, frame.fraction);
+    drawSceneBetweenSteps(device, frame.fraction, aheadAt(hertz));
     return true;
 }
 

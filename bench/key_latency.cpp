@@ -24,6 +24,7 @@
 
 #include "app/shell.h"
 #include "bench/bench_modes.h"
+#include "game/drawn_motion.h"
 #include "platform/testing.h"
 #include "resources/program_resources.h"
 
@@ -162,6 +163,8 @@ int keyLatencyRun(int presses, const char* key) {
     setModuleResources(&programResources);
     testing_win32::recordMessageBoxes(true);
     display_testing::captureFrames(true);
+    // Both tanks are driven at this machine, as in the program's own match.
+    drawTanksAhead(true, true);
     LatencyRun run(presses, fire);
     display_testing::onPresent([&](int present) { run.presented(present); });
     char commandLine[] = "";

@@ -10,6 +10,7 @@
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
 #include "scene/camera.h"
+#include "tank/tank.h"
 
 namespace {
 
@@ -17,29 +18,37 @@ namespace {
 // carries 0, which no keep gives.
 uint32_t currentMark = 1;
 
+bool tanksAhead[2] = {false, false};
+
+bool drawnAhead(const SceneObject& object) {
+    return (&object == &tank1 && tanksAhead[0]) || (&object == &tank2 && tanksAhead[1]);
+}
+
 Playfield* matchPlayfield() {
     return gameWorld.camera ? gameWorld.camera->playfield : nullptr;
 }
 
-// Every object whose world matrix the drawing reads.
+// Every object whose world matrix the drawing reads, and whether it is drawn ahead (a players'
+// own tank and its parts).
 template <class Visit> void forEachPosedObject(Visit visit) {
     if (!gameWorld.camera)
         return;
-    visit(*gameWorld.camera);
-    visit(gaugePanel.healthGauge1);
-    visit(gaugePanel.healthGauge2);
-    visit(gaugePanel.fixedGauge1);
-    visit(gaugePanel.fixedGauge2);
+    visit(*gameWorld.camera, false);
+    visit(gaugePanel.healthGauge1, false);
+    visit(gaugePanel.healthGauge2, false);
+    visit(gaugePanel.fixedGauge1, false);
+    visit(gaugePanel.fixedGauge2, false);
     Playfield* playfield = matchPlayfield();
     if (!playfield)
         return;
     for (ObjectList* list : {&playfield->solids, &playfield->projectiles})
         for (ObjectListNode* node = list->head; node; node = node->next) {
             auto* object = static_cast<SceneObject*>(node->object);
-            visit(*object);
+            bool ahead = drawnAhead(*object);
+            visit(*object, ahead);
             for (int32_t i = 0; i < object->partCount(); ++i)
                 if (SceneObject* part = object->part(i))
-                    visit(*part);
+                    visit(*part, ahead);
         }
 }
 
@@ -84,14 +93,15 @@ struct KeptPuff {
 std::vector<KeptObject> keptObjects;
 std::vector<KeptPuff> keptPuffs;
 
-void blendPoses(float fraction) {
+void blendPoses(float fraction, float ahead) {
     keptObjects.clear();
     keptPuffs.clear();
-    forEachPosedObject([fraction](SceneObject& object) {
+    forEachPosedObject([fraction, ahead](SceneObject& object, bool drawnAhead) {
         if (object.drawnFromMark != currentMark)
             return;
         keptObjects.push_back({&object, object.world});
-        object.world = blend(object.drawnFrom, object.world, fraction);
+        object.world =
+            blend(object.drawnFrom, object.world, drawnAhead ? fraction + ahead : fraction);
     });
     forEachPuff([fraction](SmokePuff& puff) {
         if (puff.drawnFromMark != currentMark)
@@ -117,7 +127,7 @@ void putNewestBack() {
 
 void keepDrawnPoses() {
     ++currentMark;
-    forEachPosedObject([](SceneObject& object) {
+    forEachPosedObject([](SceneObject& object, bool) {
         object.drawnFrom = object.world;
         object.drawnFromMark = currentMark;
     });
@@ -132,10 +142,15 @@ void forgetDrawnPoses() {
     ++currentMark;
 }
 
-HRESULT drawSceneBetweenSteps(IDirect3DDevice7* device, float fraction) {
-    if (fraction >= 1)
+void drawTanksAhead(bool tank1Ahead, bool tank2Ahead) {
+    tanksAhead[0] = tank1Ahead;
+    tanksAhead[1] = tank2Ahead;
+}
+
+HRESULT drawSceneBetweenSteps(IDirect3DDevice7* device, float fraction, float ahead) {
+    if (fraction >= 1 && ahead <= 0)
         return drawScene(device);
-    blendPoses(fraction);
+    blendPoses(fraction, ahead);
     HRESULT result = drawScene(device);
     putNewestBack();
     return result;

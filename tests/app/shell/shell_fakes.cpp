@@ -107,6 +107,6 @@ HRESULT drawScene(IDirect3DDevice7*) {
 RoundScore roundScore;
 void keepDrawnPoses() {}
 void forgetDrawnPoses() {}
-HRESULT drawSceneBetweenSteps(IDirect3DDevice7* device, float) {
+HRESULT drawSceneBetweenSteps(IDirect3DDevice7* device, float, float) {
     return drawScene(device);
 }
