@@ -2,10 +2,11 @@
 #include "app/settings.h"
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
+#include "platform/d3dx.h"
 
 void applySettings(const Settings& settings) {
     setFullScreenMode(settings.fullScreen);
-    setRefreshRate(settings.refreshRate);
+    setRefreshRate(settings.refreshRate ? settings.refreshRate : D3DX_DEFAULT);
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             bindKey(player, index, settings.keys[player][index]);
