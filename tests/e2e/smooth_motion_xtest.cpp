@@ -178,6 +178,8 @@ TEST_F(SmoothMotion, SixtyFramesASecondKeepRealTime) {
     ASSERT_TRUE(runChild("RealTime", {std::string(OUT_PATH) + "=" + out}, path("realtime.log")));
     double seconds = 0, steps = 0, presents = 0;
     std::ifstream(out) >> seconds >> steps >> presents;
+    std::printf("%.0f present periods, %.3f s of the program's clock, %.0f steps\n", presents,
+                seconds, steps);
     EXPECT_NEAR(seconds, REAL_TIME_SECONDS, 0.1);
     EXPECT_NEAR(steps, 40 * seconds, 10);
     EXPECT_NEAR(presents, 60 * seconds, 2);
@@ -252,19 +254,21 @@ TEST(SmoothMotionChild, DISABLED_RealTime) {
     script.audio = play::Audio::Discard;
     paceOnTestClock(script, "60");
     script.inputs.push_back(play::press(DRIVE_FROM, SDL_SCANCODE_W));
-    double lastSwapMs = 0;
-    float clockAtLast = 0;
+    // After present n has waited its turn the clock stands n - 1 periods after the first.
+    double lastClockMs = 0;
+    float gameClockAtLast = 0;
+    int periods = 0;
     script.onFrame = [&](int present) {
         if (present == script.frames - 1) {
-            lastSwapMs = clockMs();
-            clockAtLast = GameClock;
+            lastClockMs = clockMs();
+            gameClockAtLast = GameClock;
+            periods = present - 1;
         }
     };
     play::Played played = play::play(script);
     ASSERT_EQ(played.exitCode, 0);
-    // From the first frame's start to the start of the last: presents - 1 periods.
-    std::ofstream(variable(OUT_PATH)) << (lastSwapMs - script.startTicks) / 1000 << ' '
-                                      << clockAtLast / 25 << ' ' << played.presents - 1 << '\n';
+    std::ofstream(variable(OUT_PATH)) << (lastClockMs - script.startTicks) / 1000 << ' '
+                                      << gameClockAtLast / 25 << ' ' << periods << '\n';
 }
 
 // Record: unpaced, one step a frame, tank 2 drives, turns and fires, tank 1 turns its turret.
