@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "input/match_state.h"
 #include "input/recorded_match.h"
 #include "input/recording.h"
 #include "tests/e2e/match_view.h"
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr const char* MODE = "DUEL_SMOOTH_MODE";
 constexpr const char* RATE = "DUEL_SMOOTH_RATE";
 constexpr const char* FILE_PATH = "DUEL_SMOOTH_FILE";
 constexpr const char* OUT_PATH = "DUEL_SMOOTH_OUT";
@@ -36,15 +34,18 @@ constexpr int REAL_TIME_SECONDS = 60;
 // The recorded match's frames (one step each).
 constexpr int RECORDED_STEPS = 700;
 
-// Runs this program again for one child test, with the given variables; false when it failed.
+// Runs this program again for one child test, with the given variables (NAME=value); false
+// when it failed.
 bool runChild(const std::string& test, const std::vector<std::string>& variables,
               const std::string& log) {
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return false;
     std::string command;
-    for (const std::string& variable : variables)
-        command += variable + " ";
+    for (const std::string& variable : variables) {
+        size_t equals = variable.find('=');
+        command += variable.substr(0, equals) + "='" + variable.substr(equals + 1) + "' ";
+    }
     command += std::string("'") + self +
                "' --gtest_also_run_disabled_tests --gtest_filter=SmoothMotionChild.DISABLED_" +
                test + " > '" + log + "' 2>&1";
