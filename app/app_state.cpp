@@ -1,13 +1,10 @@
 #include "app/app_state.h"
 
-BYTE KeyTable[256] = {};
-int rightButtonDown = 0;
 int appActive = 0;
 int deviceReady = 0;
 int dragging = 0;
 int lastMouseX = 0;
 int lastMouseY = 0;
-float GameClock = 0;
 int frameCounter = 0;
 int lastSecond = 0;
 int FramesPerSecond = 60;

@@ -1,16 +1,16 @@
-// Process-wide input and clock state kept by the window procedure and the frame step.
+// Process-wide state kept by the window procedure and the frame step; the key table and the
+// game clock, which the match reads, live below it.
 #pragma once
 
 #include "platform/win32_types.h"
+#include "scene/key_table.h"
+#include "scene/step_clock.h"
 
-extern BYTE KeyTable[256];
-extern int rightButtonDown;
 extern int appActive;
 extern int deviceReady;
 extern int dragging;
 extern int lastMouseX;
 extern int lastMouseY;
-extern float GameClock;
 extern int frameCounter;
 extern int lastSecond;
 extern int FramesPerSecond;

@@ -8,11 +8,24 @@
 #include "app/match_session.h"
 #include "app/shell.h"
 #include "app/start_settings.h"
+#include "game/drawn_motion.h"
 #include "resources/program_resources.h"
 
 namespace {
 
 constexpr int USAGE_ERROR = 2;
+
+// The tanks the players at this machine drive, drawn ahead of the rest (game/drawn_motion.h):
+// none in a replay, this side's in a network match, those the computer does not drive else.
+void chooseTanksDrawnAhead(const CommandLine& line) {
+    if (!line.replayPath.empty())
+        drawTanksAhead(false, false);
+    else if (line.host || line.join)
+        drawTanksAhead(line.host, !line.host);
+    else
+        drawTanksAhead(!(line.computerTanks & COMPUTER_TANK_1),
+                       !(line.computerTanks & COMPUTER_TANK_2));
+}
 
 } // namespace
 
@@ -52,6 +65,7 @@ int main(int argc, char** argv) {
     else if (line.computerTanks)
         std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
                              "recording holds\n");
+    chooseTanksDrawnAhead(line);
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
     return session.finish(exitCode);
 }

@@ -14,8 +14,9 @@ constexpr int MATCH_ROUNDS[] = {0, 3, 5, 7, 10};
 
 struct Settings {
     bool fullScreen = true;
-    // Frames presented a second; 40 runs the game in real time.
-    unsigned refreshRate = 40;
+    // Frames presented a second; 0 (auto): the screen's refresh rate on graphics hardware, 40
+    // on a software renderer. The match runs in real time at any rate.
+    unsigned refreshRate = 0;
     // Keys by player (0 drives tank 1) and action, in the order of ACTION_KEYS.
     int keys[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
     // Each tank's pad: PAD_ANY, PAD_NONE or a user index (input/pad_seats.h).

@@ -3,10 +3,11 @@
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
 #include "input/rounds.h"
+#include "platform/d3dx.h"
 
 void applySettings(const Settings& settings) {
     setFullScreenMode(settings.fullScreen);
-    setRefreshRate(settings.refreshRate);
+    setRefreshRate(settings.refreshRate ? settings.refreshRate : D3DX_DEFAULT);
     useLanguage(settings.language);
     setMatchLength(settings.matchRounds);
     for (int player = 0; player < PLAYER_COUNT; ++player) {

@@ -55,6 +55,10 @@ bool takeDisplay(std::string_view value, Settings& settings, std::string& why) {
 }
 
 bool takeRefreshRate(std::string_view value, Settings& settings, std::string& why) {
+    if (sameLetters(value, "auto")) {
+        settings.refreshRate = 0;
+        return true;
+    }
     unsigned rate = 0;
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), rate);
     if (error == std::errc() && end == value.data() + value.size() && rate >= LOWEST_RATE &&
@@ -62,7 +66,7 @@ bool takeRefreshRate(std::string_view value, Settings& settings, std::string& wh
         settings.refreshRate = rate;
         return true;
     }
-    why = "is a whole number of frames a second from 1 to 1000";
+    why = "is auto or a whole number of frames a second from 1 to 1000";
     return false;
 }
 
@@ -264,10 +268,11 @@ std::string writeSettings(const Settings& settings) {
         "display = ";
     text += settings.fullScreen ? "fullscreen" : "windowed";
     text += "\n\n"
-            "# Frames presented a second, 1 to 1000. At 40 the game runs in real time (each frame\n"
-            "# is 25 ms of the match). The environment variable DUEL_REFRESH_HZ takes its place.\n"
+            "# Frames presented a second, 1 to 1000, or auto: the screen's refresh rate on graphics\n"
+            "# hardware, 40 on a software renderer. The match runs in real time at any rate. The\n"
+            "# environment variable DUEL_REFRESH_HZ takes its place.\n"
             "refresh_rate = " +
-            std::to_string(settings.refreshRate) +
+            (settings.refreshRate ? std::to_string(settings.refreshRate) : std::string("auto")) +
             "\n\n"
             "# The language of the texts on the screen: cs (Czech, the game's own), en (English)\n"
             "# or auto (the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names: Czech or English).\n"

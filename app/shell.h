@@ -12,4 +12,6 @@ int runMessageLoop(HWND window, HACCEL accelerators, MSG msg);
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void frameStep();
+// The loop stood still (the window minimised): the next frame takes no steps for that time.
+void framesStopped();
 void onMouseDrag(HWND window);

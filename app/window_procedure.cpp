@@ -62,7 +62,7 @@ bool onMinMaxInfo(HWND, WPARAM, LPARAM lParam, LRESULT*) {
 }
 
 bool onKeyDown(HWND, WPARAM wParam, LPARAM, LRESULT* result) {
-    KeyTable[wParam & 0xFF] = 1;
+    noteKeyDown(static_cast<int>(wParam & 0xFF));
     *result = 0;
     return true;
 }

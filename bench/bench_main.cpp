@@ -9,6 +9,7 @@
 //   duel_bench bare-first-frame <report>    (the start-up benchmark's floor: no game)
 //   duel_bench play <case 0-3> <frames>     (the memory benchmark's child)
 //   duel_bench paced <frames>               processor time of normal play, paced
+//   duel_bench latency <presses> fire|drive key to screen and present intervals, paced
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         return playRun(std::atoi(argv[2]), std::atoi(argv[3]));
     if (mode == "paced" && argc == 3)
         return pacedRun(std::atoi(argv[2]));
+    if (mode == "latency" && argc == 4)
+        return keyLatencyRun(std::atoi(argv[2]), argv[3]);
     if (mode == "callgrind")
         return countInstructions();
     if (mode == "capture" && argc == 5)

@@ -26,3 +26,8 @@ int comparePictures(const char* first, const char* second);
 // Plays frames of normal play presenting at the context's rate (run with DUEL_REFRESH_HZ=40) and
 // prints the processor time of all the program's threads as a share of one core.
 int pacedRun(int frames);
+
+// Presses a key ("fire": tank 2's fire; "drive": tank 1's Up and Down in turn), each time at a
+// random moment, in the real program on the system's clock, and prints the time from each press
+// to the first presented frame showing it, and the spread of the times between presents.
+int keyLatencyRun(int presses, const char* key);

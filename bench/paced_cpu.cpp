@@ -10,6 +10,7 @@
 #include "bench/bench_modes.h"
 #include "bench/frame_cases.h"
 #include "bench/game_session.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ int pacedRun(int frames) {
     int code = runGame(SessionOptions{}, [&] {
         const FrameCase& normalPlay = FRAME_CASES[0];
         settleFrames(normalPlay);
+        // Paced in real time: presents wait on the system's clock, and the steps follow it.
+        testing_win32::useSystemClock();
         double cpuStart = processSeconds();
         auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < frames; ++frame) {

@@ -1,12 +1,12 @@
 #include "game/match_rules.h"
 
-#include "app/app_state.h"
 #include "game/game_world.h"
 #include "game/match_scene.h"
 #include "platform/d3dx.h"
 #include "platform/win32.h"
 #include "playfield/playfield.h"
 #include "scene/camera.h"
+#include "scene/key_table.h"
 #include "tank/tank.h"
 
 float StepTime = 0;

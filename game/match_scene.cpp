@@ -1,6 +1,5 @@
 #include "game/match_scene.h"
 
-#include "app/app_state.h"
 #include "app/display_device.h"
 #include "game/game_world.h"
 #include "game/match_rules.h"
@@ -12,6 +11,7 @@
 #include "playfield/playfield.h"
 #include "playfield/smoke_puff.h"
 #include "scene/camera.h"
+#include "scene/step_clock.h"
 #include "tank/ground_plane.h"
 #include "tank/tank.h"
 

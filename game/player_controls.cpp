@@ -1,10 +1,10 @@
-#include "app/app_state.h"
 #include "game/game_world.h"
 #include "game/match_rules.h"
 #include "game/match_scene.h"
 #include "platform/win32.h"
 #include "playfield/playfield.h"
 #include "scene/camera.h"
+#include "scene/key_table.h"
 #include "tank/tank.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_state.h"
 #include "input/action_keys.h"
 #include "input/key_bindings.h"
 #include "input/match_step.h"
 #include "input/player_source.h"
 #include "input/rounds.h"
+#include "scene/key_table.h"
 
 namespace {
 
@@ -24,10 +24,11 @@ bool validPlayer(int player) {
     return player >= 0 && player < PLAYER_COUNT;
 }
 
-// Return, pressed since the last composition, or a device's request.
+// Return, pressed since the last composition (a tap let go before it included), or a device's
+// request.
 bool roundRequested() {
     bool down = KeyTable[NEXT_ROUND_KEY] == 1;
-    bool requested = down && !nextRoundKeyWasDown;
+    bool requested = (down && !nextRoundKeyWasDown) || keyPressedSinceStep(NEXT_ROUND_KEY);
     nextRoundKeyWasDown = down;
     for (LocalDevice* device : devices)
         requested = device->roundRequested() || requested;

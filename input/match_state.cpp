@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/app_state.h"
 #include "game/game_world.h"
 #include "game/match_rules.h"
 #include "game/match_scene.h"
@@ -22,6 +21,7 @@
 #include "playfield/smoke_puff.h"
 #include "scene/camera.h"
 #include "scene/shell.h"
+#include "scene/step_clock.h"
 #include "tank/ground_plane.h"
 #include "tank/tank.h"
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/app_state.h"
 #include "game/match_rules.h"
 #include "input/action_keys.h"
 #include "input/local_input.h"
 #include "input/rounds.h"
+#include "scene/key_table.h"
+#include "scene/step_clock.h"
 
 namespace {
 

@@ -29,15 +29,25 @@ void PadSource::poll(bool roundCanEnd, DWORD now) {
     }
     seats.update(connected);
     for (int pad = 0; pad < XUSER_MAX_COUNT; ++pad)
-        readStart(pad, roundCanEnd);
+        readStart(pad, roundCanEnd, connected[pad] && startTapped(pad));
     endRumbles(connected, now);
 }
 
+// Start went down since the last poll, however soon it was let go again.
+bool PadSource::startTapped(int pad) {
+    bool tapped = false;
+    XINPUT_KEYSTROKE keystroke = {};
+    while (XInputGetKeystroke(pad, 0, &keystroke) == ERROR_SUCCESS)
+        tapped = tapped || (keystroke.VirtualKey == VK_PAD_START &&
+                            (keystroke.Flags & XINPUT_KEYSTROKE_KEYDOWN));
+    return tapped;
+}
+
 // Only a pad that drives a tank pauses the match or starts a round.
-void PadSource::readStart(int pad, bool roundCanEnd) {
+void PadSource::readStart(int pad, bool roundCanEnd, bool tapped) {
     bool seated = seats.playerOf(pad) >= 0;
     bool start = seated && padStartHeld(pads[pad]);
-    bool pressed = start && !startWasHeld[pad];
+    bool pressed = (start && !startWasHeld[pad]) || (seated && tapped);
     startWasHeld[pad] = start;
     if (!seated && pauseOwner == pad)
         pauseOwner = -1;

@@ -30,7 +30,9 @@ class PadSource {
     void stopRumbles();
 
   private:
-    void readStart(int pad, bool roundCanEnd);
+    // tapped: Start went down since the last poll, held or let go again already.
+    void readStart(int pad, bool roundCanEnd, bool tapped);
+    bool startTapped(int pad);
     void startRumble(int pad, Jolt jolt, DWORD now);
     void endRumbles(const bool connected[XUSER_MAX_COUNT], DWORD now);
 

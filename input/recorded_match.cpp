@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
 #include "input/rounds.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
+#include "scene/key_table.h"
+#include "scene/step_clock.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void ReplayDriver::readViewerKeys() {
     bool pressed[3];
     for (int i = 0; i < 3; ++i) {
         bool down = KeyTable[VIEWER_KEYS[i]] == 1;
-        pressed[i] = down && !keysDown[i];
+        pressed[i] = (down && !keysDown[i]) || keyPressedSinceStep(VIEWER_KEYS[i]);
         keysDown[i] = down;
     }
     if (pressed[0] && speedFactor < MAX_SPEED)

@@ -1,9 +1,9 @@
 #include "input/rounds.h"
 
-#include "app/app_state.h"
 #include "game/match_rules.h"
 #include "input/match_state.h"
 #include "platform/crt_rand.h"
+#include "scene/step_clock.h"
 
 RoundScore roundScore;
 

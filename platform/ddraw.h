@@ -94,6 +94,9 @@ struct IDirectDraw7 : IUnknown {
                                   IUnknown* outer) = 0;
     virtual HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) = 0;
     virtual HRESULT TestCooperativeLevel() = 0;
+    // The screen's refresh rate in hertz: here the rate presents are paced to, 0 when they are
+    // not paced (tests and benchmarks).
+    virtual HRESULT GetMonitorFrequency(DWORD* frequency) = 0;
 };
 
 struct IDirectDrawSurface7 : IUnknown {

@@ -75,3 +75,10 @@ HRESULT DirectDrawObject::GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD
         *free = DWORD(all - held);
     return DD_OK;
 }
+
+HRESULT DirectDrawObject::GetMonitorFrequency(DWORD* frequency) {
+    if (!frequency)
+        return DDERR_INVALIDPARAMS;
+    *frequency = display_->presentationRate();
+    return DD_OK;
+}

@@ -15,6 +15,7 @@ class DirectDrawObject : public ComObject<IDirectDraw7> {
                           IUnknown* outer) override;
     HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override;
     HRESULT TestCooperativeLevel() override { return display_->testCooperativeLevel(); }
+    HRESULT GetMonitorFrequency(DWORD* frequency) override;
 
   private:
     std::shared_ptr<GlDisplay> display_;

@@ -1,6 +1,7 @@
 // Inside the layer: what the display test seam has chosen, read by the display.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct DisplayTestSettings {
     display_testing::Frame lastFrame;
     display_testing::Frame lastWindowFrame;
     int presents = 0;
+    std::chrono::steady_clock::time_point lastPresent;
     std::function<void(int)> presentHook;
     bool displayLost = false;
     unsigned desktopModeChanges = 0;

@@ -1,20 +1,38 @@
 #include "platform/frame_pacer.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <thread>
+
+#include "platform/test_clock.h"
 
 namespace {
 
-constexpr unsigned DEFAULT_RATE = 40;
+uint64_t periodOf(unsigned hertz) {
+    return (1000000u + hertz / 2) / hertz;
+}
 
-std::chrono::steady_clock::duration periodOf(unsigned hertz) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / hertz));
+uint64_t nowMicroseconds() {
+    if (testClockSet())
+        return testClockMicroseconds();
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000u + uint64_t(now.tv_nsec) / 1000u;
+}
+
+void waitUntil(uint64_t microseconds) {
+    if (testClockSet()) {
+        advanceTestClockTo(microseconds);
+        return;
+    }
+    uint64_t now = nowMicroseconds();
+    if (microseconds > now)
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds - now));
 }
 
 } // namespace
 
-unsigned FramePacer::rateFor(DWORD requested) {
+unsigned FramePacer::rateFor(DWORD requested, unsigned defaultRate) {
     if (const char* chosen = std::getenv("DUEL_REFRESH_HZ")) {
         char* end = nullptr;
         long hertz = std::strtol(chosen, &end, 10);
@@ -22,29 +40,30 @@ unsigned FramePacer::rateFor(DWORD requested) {
             return unsigned(hertz);
     }
     if (requested == 0xFFFFFFFFu || requested == 0 || requested > 1000)
-        return DEFAULT_RATE;
+        return defaultRate;
     return requested;
 }
 
-void FramePacer::setRate(unsigned hertz) {
+void FramePacer::setRate(unsigned hertz, bool swapWaits) {
     rate_ = hertz;
-    next_ = {};
+    swapWaits_ = swapWaits && hertz != 0;
+    next_ = 0;
 }
 
 void FramePacer::waitForNextPresent() {
-    if (rate_ == 0)
+    if (rate_ == 0 || swapWaits_)
         return;
-    auto period = periodOf(rate_);
-    auto now = std::chrono::steady_clock::now();
+    uint64_t period = periodOf(rate_);
+    uint64_t now = nowMicroseconds();
     // After a stall, start counting again rather than rushing to catch up.
-    if (next_ < now - period)
+    if (next_ == 0 || next_ + period < now)
         next_ = now;
     else
-        std::this_thread::sleep_until(next_);
+        waitUntil(next_);
     next_ += period;
 }
 
 void FramePacer::waitOnePeriod() const {
     if (rate_ != 0)
-        std::this_thread::sleep_for(periodOf(rate_));
+        waitUntil(nowMicroseconds() + periodOf(rate_));
 }

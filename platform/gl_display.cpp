@@ -121,8 +121,7 @@ HRESULT GlDisplay::start(const DisplayRequest& request) {
     windowHasDepth_ = windowDepthBits() > 0;
     if (!followWindow())
         return D3DXERR_INITFAILED;
-    pacer_.setRate(FramePacer::rateFor(request.refreshRate));
-    SDL_GL_SetSwapInterval(pacer_.rate() ? 1 : 0);
+    choosePacing(request.refreshRate);
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     GLbitfield depth = depthBuffer_ ? GL_DEPTH_BUFFER_BIT : 0;

@@ -63,6 +63,8 @@ class GlDisplay {
     bool surfacesLost() const { return surfacesLost_; }
     HRESULT restoreSurfaces();
     HRESULT present();
+    // Frames presented a second; 0 when presents are not paced.
+    unsigned presentationRate() const { return pacer_.rate(); }
 
     // The back buffer as 0xAARRGGBB pixels, rows top-down, and back.
     std::vector<uint32_t> readBackBuffer();
@@ -113,6 +115,9 @@ class GlDisplay {
     void useScreenQuadState(bool blend);
     void drawTexturedQuad(float x, float y, float width, float height);
     bool modeChanged() const;
+    // The presentation rate and who waits for it: the swap where the screen's refresh paces it,
+    // else the pacer.
+    void choosePacing(DWORD requestedRate);
     GLuint imageTexture(const GdiBitmap& image);
 
     HWND hwnd_ = nullptr;

@@ -109,10 +109,11 @@ HRESULT GlDisplay::present() {
     if (displayTestSettings().capture || screen_capture::capturePending())
         capture();
     SDL_GL_SwapWindow(sdl);
+    DisplayTestSettings& settings = displayTestSettings();
+    settings.lastPresent = std::chrono::steady_clock::now();
     pacer_.waitForNextPresent();
     followWindow();
 
-    DisplayTestSettings& settings = displayTestSettings();
     int present = ++settings.presents;
     if (settings.presentHook)
         settings.presentHook(present);

@@ -23,6 +23,9 @@ bool savePng(const Frame& frame, const char* path) {
 int presentCount() {
     return displayTestSettings().presents;
 }
+std::chrono::steady_clock::time_point lastPresentTime() {
+    return displayTestSettings().lastPresent;
+}
 void onPresent(std::function<void(int)> hook) {
     displayTestSettings().presentHook = std::move(hook);
 }

@@ -2,6 +2,7 @@
 // desktop mode, failing context creations and chosen device capabilities. Tests only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -24,6 +25,8 @@ bool savePng(const Frame& frame, const char* path);
 
 // Presents so far, and a function called after each one with its number (1 for the first).
 int presentCount();
+// When the latest present handed its picture to the window system (its buffer swap returned).
+std::chrono::steady_clock::time_point lastPresentTime();
 void onPresent(std::function<void(int present)> hook);
 
 // The display behaves as when the full-screen window has lost it, until set back.

@@ -219,3 +219,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 DWORD WINAPI timeGetTime();
 DWORD WINAPI GetTickCount();
 void WINAPI Sleep(DWORD milliseconds);
+// A monotonic counter of high resolution and its ticks a second.
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);

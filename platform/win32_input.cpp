@@ -164,6 +164,11 @@ void translateSdlEvent(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED:
         closeGamePad(event.cdevice.which);
         break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        noteGamePadButton(event.cbutton.which, event.cbutton.button,
+                          event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
     case SDL_QUIT:
         // Asked to end (a signal, or the session closing): every window is asked to close.
         for (HWND window : liveWindows())

@@ -69,6 +69,8 @@ void startGamePads();
 void openGamePad(int deviceIndex);
 void closeGamePad(SDL_JoystickID id);
 void closeAllGamePads();
+// A pad's button went down or up: kept for XInputGetKeystroke.
+void noteGamePadButton(SDL_JoystickID id, Uint8 button, bool down);
 
 // Resources.
 SDL_Surface* createIconSurface(HICON icon);

@@ -15,6 +15,7 @@ typedef int BOOL;
 typedef char CHAR;
 typedef float FLOAT;
 typedef int32_t HRESULT;
+typedef int64_t LONGLONG;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
 typedef void* LPVOID;
@@ -108,4 +109,9 @@ struct IUnknown {
 
   protected:
     virtual ~IUnknown() = default;
+};
+
+// A 64-bit count, as the performance counter gives it.
+union LARGE_INTEGER {
+    LONGLONG QuadPart;
 };

@@ -60,3 +60,21 @@ struct XINPUT_VIBRATION {
 
 DWORD WINAPI XInputGetState(DWORD dwUserIndex, XINPUT_STATE* pState);
 DWORD WINAPI XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration);
+
+#define ERROR_EMPTY 4306L
+#define VK_PAD_START 0x5814
+#define XINPUT_KEYSTROKE_KEYDOWN 0x0001
+#define XINPUT_KEYSTROKE_KEYUP 0x0002
+
+struct XINPUT_KEYSTROKE {
+    WORD VirtualKey;
+    WORD Unicode;
+    WORD Flags;
+    BYTE UserIndex;
+    BYTE HidCode;
+};
+
+// The pad's button presses and releases in the order they happened, one a call, so that a
+// press let go again before the next look at the state is not lost; ERROR_EMPTY when none
+// waits. The oldest go when more than a few dozen wait.
+DWORD WINAPI XInputGetKeystroke(DWORD dwUserIndex, DWORD dwReserved, XINPUT_KEYSTROKE* pKeystroke);

@@ -1,6 +1,7 @@
 // Game pads on SDL's game-controller interface, in XInput's four user slots. The message
 // pump opens a pad when SDL reports it added and closes it when SDL reports it removed.
 #include <cstring>
+#include <deque>
 
 #include "platform/win32_internal.h"
 #include "platform/xinput.h"
@@ -12,7 +13,10 @@ struct PadSlot {
     SDL_JoystickID id = -1;
     DWORD packet = 0;
     XINPUT_GAMEPAD last = {};
+    std::deque<XINPUT_KEYSTROKE> keystrokes;
 };
+
+constexpr size_t MOST_KEYSTROKES = 32;
 
 PadSlot (&slots())[XUSER_MAX_COUNT] {
     static PadSlot table[XUSER_MAX_COUNT];
@@ -22,23 +26,24 @@ PadSlot (&slots())[XUSER_MAX_COUNT] {
 struct ButtonBit {
     SDL_GameControllerButton button;
     WORD bit;
+    WORD virtualKey; // XInput's VK_PAD_ code of the button
 };
 
 constexpr ButtonBit BUTTON_BITS[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
-    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
-    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
-    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
-    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
-    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
-    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
-    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP, 0x5810},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN, 0x5811},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT, 0x5812},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT, 0x5813},
+    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START, VK_PAD_START},
+    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK, 0x5815},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB, 0x5816},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB, 0x5817},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER, 0x5805},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER, 0x5804},
+    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A, 0x5800},
+    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B, 0x5801},
+    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X, 0x5802},
+    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y, 0x5803},
 };
 
 // The longest rumble SDL plays, in milliseconds.
@@ -177,5 +182,37 @@ DWORD WINAPI XInputSetState(DWORD userIndex, XINPUT_VIBRATION* vibration) {
     // A pad without motors takes the speeds and stays still.
     SDL_GameControllerRumble(slot->controller, vibration->wLeftMotorSpeed,
                              vibration->wRightMotorSpeed, LONGEST_RUMBLE);
+    return ERROR_SUCCESS;
+}
+
+void noteGamePadButton(SDL_JoystickID id, Uint8 button, bool down) {
+    for (DWORD index = 0; index < XUSER_MAX_COUNT; ++index) {
+        PadSlot& slot = slots()[index];
+        if (!slot.controller || slot.id != id)
+            continue;
+        for (const ButtonBit& entry : BUTTON_BITS) {
+            if (entry.button != button)
+                continue;
+            if (slot.keystrokes.size() >= MOST_KEYSTROKES)
+                slot.keystrokes.pop_front();
+            XINPUT_KEYSTROKE keystroke = {};
+            keystroke.VirtualKey = entry.virtualKey;
+            keystroke.Flags = down ? XINPUT_KEYSTROKE_KEYDOWN : XINPUT_KEYSTROKE_KEYUP;
+            keystroke.UserIndex = static_cast<BYTE>(index);
+            slot.keystrokes.push_back(keystroke);
+        }
+    }
+}
+
+DWORD WINAPI XInputGetKeystroke(DWORD userIndex, DWORD, XINPUT_KEYSTROKE* keystroke) {
+    if (!slotOf(userIndex) || !keystroke)
+        return ERROR_BAD_ARGUMENTS;
+    PadSlot* slot = connectedSlot(userIndex);
+    if (!slot)
+        return ERROR_DEVICE_NOT_CONNECTED;
+    if (slot->keystrokes.empty())
+        return ERROR_EMPTY;
+    *keystroke = slot->keystrokes.front();
+    slot->keystrokes.pop_front();
     return ERROR_SUCCESS;
 }

@@ -26,6 +26,11 @@ class SmokePuff {
     float size = 1.0f;
     float stepTime = 0;
     float stepClock = 0;
+    // For drawing only, as SceneObject::drawnFrom: the place and size the step before the
+    // newest left.
+    D3DVECTOR drawnFromPosition = {0, 0, 0};
+    float drawnFromSize = 0;
+    uint32_t drawnFromMark = 0;
 };
 
 // The number of particles the latest particle update visited.

@@ -49,7 +49,7 @@ D3DMATRIX translation(float x, float y, float z) {
 
 SceneObject::SceneObject()
     : local(identityMatrix()), world(identityMatrix()), inverseWorld(identityMatrix()),
-      previousWorld(identityMatrix()) {}
+      previousWorld(identityMatrix()), drawnFrom(identityMatrix()) {}
 
 SceneObject::~SceneObject() = default;
 

@@ -90,6 +90,10 @@ class SceneObject {
     int32_t kindCode = 0;
     int32_t collisionClass = CLASS_SOLID;
     uint32_t wholeBox = 1;
+    // For drawing only: the world matrix as the step before the newest left it, and the frame
+    // loop's mark of when it was kept (game/drawn_motion.h). No part of the match state.
+    D3DMATRIX drawnFrom;
+    uint32_t drawnFromMark = 0;
 };
 
 MeshVertex makeVertex(D3DVECTOR position, D3DVECTOR normal, float tu, float tv);

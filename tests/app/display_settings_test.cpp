@@ -44,6 +44,7 @@ TEST(DisplaySettings, TheModeAndTheRateFromTheSettingsReachTheContextRequests) {
          true,
          {request(FULL, 32, 800, 600, 60), request(FULL, ANY, 640, 480, 60)}},
         {"display = windowed\nrefresh_rate = 100\n", false, {request(0, ANY, ANY, ANY, 100)}},
+        {"display = windowed\nrefresh_rate = auto\n", false, {request(0, ANY, ANY, ANY, ANY)}},
     };
     for (const DisplayCase& c : cases) {
         SCOPED_TRACE(c.settingsText);

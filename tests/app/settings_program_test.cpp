@@ -52,7 +52,7 @@ TEST(SettingsProgram, WriteSettingsReportsTheLinesItCannotTakeAndWritesTheRest) 
         return text;
     }();
     const std::vector<ProgramCase> cases = {
-        {"no file yet", nullptr, false, "", 0, {}, false, 40},
+        {"no file yet", nullptr, false, "", 0, {}, false, 0},
         {"a damaged file",
          "refresh_rate = 60\n\ndisplay = huge\n# fine\nwarp = 9\ntank2.fire = Alt\n",
          false,
@@ -69,7 +69,7 @@ TEST(SettingsProgram, WriteSettingsReportsTheLinesItCannotTakeAndWritesTheRest) 
          0,
          {},
          true,
-         40},
+         0},
         {"garbage",
          garbage.c_str(),
          false,
@@ -77,7 +77,7 @@ TEST(SettingsProgram, WriteSettingsReportsTheLinesItCannotTakeAndWritesTheRest) 
          0,
          {":1: '?? line of nothing 0' is no", ":2:", ":3:", ":4:", ":5:", ": 35 more lines"},
          false,
-         40},
+         0},
         {"a folder in the way",
          nullptr,
          true,

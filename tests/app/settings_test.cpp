@@ -78,6 +78,10 @@ const std::vector<TextCase>& textCases() {
          "refresh_rate = 50\nrefresh_rate = 70\n",
          [](Settings& s) { s.refreshRate = 70; },
          {}},
+        {"the screen's own rate again",
+         "refresh_rate = 50\nrefresh_rate = Auto\n",
+         [](Settings& s) { s.refreshRate = 0; },
+         {}},
         {"unknown settings, the rest taken",
          "speed = 3\ndisplay = windowed\ntank3.fire = A\ntank1.jump = B\ntank1. = C\n",
          [](Settings& s) { s.fullScreen = false; },
@@ -245,7 +249,7 @@ TEST(SettingsText, TheDefaultsAreTheGamesOwnKeysAtRealTime) {
         {'W', 'S', 'A', 'D', 'Q', 'E', VK_TAB, VK_CONTROL},
     };
     Settings defaults;
-    EXPECT_EQ(defaults.refreshRate, 40u);
+    EXPECT_EQ(defaults.refreshRate, 0u); // auto
     EXPECT_EQ(defaults.pads[0], PAD_ANY);
     EXPECT_EQ(defaults.pads[1], PAD_ANY);
     for (int player = 0; player < PLAYER_COUNT; ++player)

@@ -179,6 +179,25 @@ TEST_F(Pads, StartTogglesThePauseAndAfterAWreckAsksForTheNextRound) {
     EXPECT_FALSE(source.takeRoundRequest()) << "held, it asks no more";
 }
 
+// Start pressed and let go again between two steps: the step after still takes the press, once.
+TEST_F(Pads, AStartTappedBetweenTwoStepsCountsAtTheNextStep) {
+    int pad = plugIn();
+    const bool roundCanEnd[] = {false, true};
+    for (bool wreck : roundCanEnd) {
+        testing_pads::setButton(pad, SDL_CONTROLLER_BUTTON_START, true);
+        pump();
+        testing_pads::setButton(pad, SDL_CONTROLLER_BUTTON_START, false);
+        poll(wreck);
+        if (wreck)
+            EXPECT_TRUE(source.takeRoundRequest()) << "the next round";
+        else
+            EXPECT_TRUE(source.pauseHeld()) << "the pause";
+        poll(wreck);
+        EXPECT_FALSE(source.takeRoundRequest()) << "one tap, one press";
+        EXPECT_TRUE(source.pauseHeld()) << "one tap, one toggle; a round request leaves it";
+    }
+}
+
 TEST_F(Pads, AnotherPadsStartEndsThePause) {
     int first = plugIn();
     int second = plugIn();

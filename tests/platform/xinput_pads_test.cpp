@@ -105,6 +105,27 @@ int fieldOf(const XINPUT_GAMEPAD& pad, SDL_GameControllerAxis axis) {
     }
 }
 
+// A button pressed and let go between two looks at the state: the state shows nothing, the
+// keystrokes show both, in order, and then nothing more.
+TEST_F(Pads, KeystrokesKeepAPressTheStateMissed) {
+    int pad = plugIn();
+    XINPUT_KEYSTROKE keystroke = {};
+    EXPECT_EQ(XInputGetKeystroke(0, 0, &keystroke), DWORD(ERROR_EMPTY));
+    testing_pads::setButton(pad, SDL_CONTROLLER_BUTTON_START, true);
+    pump();
+    testing_pads::setButton(pad, SDL_CONTROLLER_BUTTON_START, false);
+    pump();
+    EXPECT_EQ(gamepad(0).wButtons, 0);
+    ASSERT_EQ(XInputGetKeystroke(0, 0, &keystroke), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(keystroke.VirtualKey, VK_PAD_START);
+    EXPECT_EQ(keystroke.Flags, XINPUT_KEYSTROKE_KEYDOWN);
+    ASSERT_EQ(XInputGetKeystroke(0, 0, &keystroke), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(keystroke.Flags, XINPUT_KEYSTROKE_KEYUP);
+    EXPECT_EQ(XInputGetKeystroke(0, 0, &keystroke), DWORD(ERROR_EMPTY));
+    EXPECT_EQ(XInputGetKeystroke(1, 0, &keystroke), DWORD(ERROR_DEVICE_NOT_CONNECTED));
+    EXPECT_EQ(XInputGetKeystroke(XUSER_MAX_COUNT, 0, &keystroke), DWORD(ERROR_BAD_ARGUMENTS));
+}
+
 TEST_F(Pads, SticksReadUpwardsPositiveAndTriggersAByte) {
     struct Case {
         SDL_GameControllerAxis axis;

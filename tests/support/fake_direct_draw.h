@@ -73,6 +73,10 @@ class FakeDirectDraw : public IDirectDraw7 {
                           IUnknown* outer) override;
     HRESULT GetAvailableVidMem(DDSCAPS2* caps, DWORD* total, DWORD* free) override;
     HRESULT TestCooperativeLevel() override { return cooperativeLevel; }
+    HRESULT GetMonitorFrequency(DWORD* frequency) override {
+        *frequency = 0;
+        return DD_OK;
+    }
 
   private:
     ULONG references = 1;

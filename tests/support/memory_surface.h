@@ -33,6 +33,10 @@ class MemoryDirectDraw : public IDirectDraw7 {
                           IUnknown* outer) override;
     HRESULT GetAvailableVidMem(DDSCAPS2*, DWORD*, DWORD*) override { return E_NOTIMPL; }
     HRESULT TestCooperativeLevel() override { return DD_OK; }
+    HRESULT GetMonitorFrequency(DWORD* frequency) override {
+        *frequency = 0;
+        return DD_OK;
+    }
 
   private:
     ULONG references = 1;

@@ -5,10 +5,12 @@
 #include "app/app_state.h"
 #include "app/display_device.h"
 #include "app/statistics.h"
+#include "game/drawn_motion.h"
 #include "game/match_rules.h"
 #include "game/match_scene.h"
 #include "input/local_pads.h"
 #include "input/match_step.h"
+#include "input/rounds.h"
 #include "platform/win32.h"
 
 FakeGame fakeGame;
@@ -25,6 +27,10 @@ class FakeDirectDraw : public IDirectDraw7 {
     }
     HRESULT GetAvailableVidMem(DDSCAPS2*, DWORD*, DWORD*) override { return E_NOTIMPL; }
     HRESULT TestCooperativeLevel() override { return fakeGame.cooperativeLevel; }
+    HRESULT GetMonitorFrequency(DWORD* frequency) override {
+        *frequency = 0;
+        return DD_OK;
+    }
 };
 
 FakeDirectDraw fakeDirectDraw;
@@ -95,4 +101,12 @@ void runMatchFrameWithoutDisplay() {}
 HRESULT drawScene(IDirect3DDevice7*) {
     ++fakeGame.scenesDrawn;
     return S_OK;
+}
+
+// The scene of the shell has no objects to draw between steps.
+RoundScore roundScore;
+void keepDrawnPoses() {}
+void forgetDrawnPoses() {}
+HRESULT drawSceneBetweenSteps(IDirect3DDevice7* device, float, float) {
+    return drawScene(device);
 }

@@ -1,0 +1,3 @@
+#include "scene/step_clock.h"
+
+float GameClock = 0;
