@@ -9,6 +9,7 @@
 #include "input/rounds.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
+#include "resources/translation.h"
 #include "scene/key_table.h"
 #include "scene/step_clock.h"
 
@@ -65,8 +66,10 @@ void RecordingDriver::noteWriteFailure() {
     bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
     std::fprintf(stderr, "duel: the recording stops after step %u: %s; the match plays on\n",
                  writer.stepsKept(), std::strerror(error));
-    std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam kon\xe8\xed krokem %u: %s",
-                  writer.stepsKept(), full ? "disk je pln\xfd." : "z\xe1pis selhal.");
+    std::snprintf(noticeText, sizeof noticeText,
+                  full ? tr("Z\xe1znam kon\xe8\xed krokem %u: disk je pln\xfd.")
+                       : tr("Z\xe1znam kon\xe8\xed krokem %u: z\xe1pis selhal."),
+                  writer.stepsKept());
 }
 
 const char* RecordingDriver::notice() {
@@ -132,19 +135,19 @@ HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
 
 const char* ReplayDriver::notice() {
     if (startParted)
-        std::snprintf(noticeText, sizeof noticeText,
-                      "Z\xe1znam nesouhlas\xed s hrou: jin\xfd za\xe8\xe1tek z\xe1pasu");
+        std::snprintf(noticeText, sizeof noticeText, "%s",
+                      tr("Z\xe1znam nesouhlas\xed s hrou: jin\xfd za\xe8\xe1tek z\xe1pasu"));
     else if (parted)
-        std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam nesouhlas\xed s hrou od kroku %u",
-                      parted);
+        std::snprintf(noticeText, sizeof noticeText,
+                      tr("Z\xe1znam nesouhlas\xed s hrou od kroku %u"), parted);
     else if (recording.endMissing && timeGetTime() - startedAt < RECORDING_NOTICE_MS)
         std::snprintf(noticeText, sizeof noticeText,
-                      "Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9",
+                      tr("Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9"),
                       recording.steps.size());
     else if (pausedNow)
-        std::snprintf(noticeText, sizeof noticeText, "P\xf8\x65hr\xe1v\xe1n\xed: pauza");
+        std::snprintf(noticeText, sizeof noticeText, "%s", tr("P\xf8\x65hr\xe1v\xe1n\xed: pauza"));
     else if (speedFactor > 1)
-        std::snprintf(noticeText, sizeof noticeText, "P\xf8\x65hr\xe1v\xe1n\xed \xd7%d",
+        std::snprintf(noticeText, sizeof noticeText, tr("P\xf8\x65hr\xe1v\xe1n\xed \xd7%d"),
                       speedFactor);
     else
         return nullptr;

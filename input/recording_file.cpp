@@ -16,6 +16,7 @@
 #include "input/fnv1a.h"
 #include "input/recording.h"
 #include "input/rounds.h"
+#include "resources/translation.h"
 
 static_assert(std::endian::native == std::endian::little, "the file is written as it is held");
 
@@ -265,52 +266,34 @@ std::string recordingProblemText(const RecordingProblem& problem, const std::str
 }
 
 std::string recordingProblemNotice(const RecordingProblem& problem, const std::string& path) {
-    std::string text;
+    std::string quoted;
+    quote(quoted, path);
     switch (problem.error) {
     case RecordingError::None:
         break;
     case RecordingError::CannotOpen:
-        text = "Z\xe1znam ";
-        quote(text, path);
-        text += " nelze otev\xf8\xedt.";
-        break;
+        return trWith(N_("Z\xe1znam %s nelze otev\xf8\xedt."), {quoted});
     case RecordingError::NotRegularFile:
-        quote(text, path);
-        text += " nen\xed oby\xe8\x65jn\xfd soubor.";
-        break;
+        return trWith(N_("%s nen\xed oby\xe8\x65jn\xfd soubor."), {quoted});
     case RecordingError::TooLarge:
-        quote(text, path);
-        text += " je na z\xe1znam z\xe1pasu p\xf8\xedli\x9a velk\xfd.";
-        break;
+        return trWith(N_("%s je na z\xe1znam z\xe1pasu p\xf8\xedli\x9a velk\xfd."), {quoted});
     case RecordingError::NotARecording:
-        quote(text, path);
-        text += " nen\xed z\xe1znam z\xe1pasu.";
-        break;
+        return trWith(N_("%s nen\xed z\xe1znam z\xe1pasu."), {quoted});
     case RecordingError::OtherVersion:
-        text = "Z\xe1znam ";
-        quote(text, path);
-        text += " je z jin\xe9 verze hry (form\xe1t " + std::to_string(problem.version) +
-                ", tato hra p\xf8\x65hraje form\xe1t " + std::to_string(RECORDING_VERSION) + ").";
-        break;
+        return trWith(N_("Z\xe1znam %s je z jin\xe9 verze hry (form\xe1t %s, tato hra "
+                         "p\xf8\x65hraje form\xe1t %s)."),
+                      {quoted, std::to_string(problem.version), std::to_string(RECORDING_VERSION)});
     case RecordingError::CutShort:
-        text = "Z\xe1znam ";
-        quote(text, path);
-        text += " je ne\xfapln\xfd, chyb\xed mu konec.";
-        break;
+        return trWith(N_("Z\xe1znam %s je ne\xfapln\xfd, chyb\xed mu konec."), {quoted});
     case RecordingError::Damaged:
-        text = "Z\xe1znam ";
-        quote(text, path);
-        text += " je po\x9akozen\xfd.";
-        break;
+        return trWith(N_("Z\xe1znam %s je po\x9akozen\xfd."), {quoted});
     case RecordingError::StepTooLong:
-        text = "Z\xe1znam ";
-        quote(text, path);
-        text += " m\xe1 krok dlouh\xfd " + seconds(problem.stepMilliseconds, ',') + " s (krok " +
-                std::to_string(problem.step) + "); hra p\xf8\x65hraje kroky nejv\xfd\x9a " +
-                seconds(RECORDING_MAX_STEP_MS, ',') + " s.";
-        break;
+        return trWith(N_("Z\xe1znam %s m\xe1 krok dlouh\xfd %s s (krok %s); hra p\xf8\x65hraje "
+                         "kroky nejv\xfd\x9a %s s."),
+                      {quoted, seconds(problem.stepMilliseconds, ','), std::to_string(problem.step),
+                       seconds(RECORDING_MAX_STEP_MS, ',')});
     }
-    return text;
+    return {};
 }
 
 const char* buildIdentity() {
@@ -324,8 +307,7 @@ RecordingWriter::RecordingWriter(const std::string& path, int flushMilliseconds)
     if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         quote(problemText, path);
         problemText += " is not a regular file";
-        quote(problemNoticeText, path);
-        problemNoticeText += " nen\xed oby\xe8\x65jn\xfd soubor.";
+        problemNoticeText = recordingProblemNotice({RecordingError::NotRegularFile}, path);
         return;
     }
     for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
@@ -341,9 +323,8 @@ RecordingWriter::RecordingWriter(const std::string& path, int flushMilliseconds)
         problemText = "cannot write the recording ";
         quote(problemText, path);
         problemText += std::string(": ") + std::strerror(errno);
-        problemNoticeText = "Z\xe1znam ";
         quote(problemNoticeText, path);
-        problemNoticeText += " nelze zapsat.";
+        problemNoticeText = trWith(N_("Z\xe1znam %s nelze zapsat."), {problemNoticeText});
         partPath.clear();
         return;
     }

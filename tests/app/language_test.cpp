@@ -16,8 +16,8 @@ struct Texts {
     const char* wins;
     const char* cannotWrite;
 };
-const Texts CZECH = {"Mrtvej", "V\xfdhry: %d", "Z\xe1znam 'a.rec' nelze zapsat."};
-const Texts ENGLISH = {"Wrecked", "Wins: %d", "The recording 'a.rec' cannot be written."};
+const Texts CZECH = {"Mrtvej", "V\xfdhry: %d", "Z\xe1znam a.rec nelze zapsat."};
+const Texts ENGLISH = {"Wrecked", "Wins: %d", "The recording a.rec cannot be written."};
 
 struct LanguageCase {
     Language language;
@@ -43,7 +43,7 @@ TEST_P(LanguageTest, GivesTheScreenTextsInTheLanguageChosen) {
     useLanguage(c.language);
     EXPECT_STREQ(tr("Mrtvej"), c.expected.wreck);
     EXPECT_STREQ(tr("V\xfdhry: %d"), c.expected.wins);
-    EXPECT_EQ(trWith(N_("Z\xe1znam '%s' nelze zapsat."), {"a.rec"}), c.expected.cannotWrite);
+    EXPECT_EQ(trWith(N_("Z\xe1znam %s nelze zapsat."), {"a.rec"}), c.expected.cannotWrite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest,
