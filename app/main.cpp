@@ -8,6 +8,8 @@
 #include "app/match_session.h"
 #include "app/shell.h"
 #include "app/start_settings.h"
+#include "app/video_export.h"
+#include "replay/export_request.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -17,6 +19,8 @@ constexpr int USAGE_ERROR = 2;
 } // namespace
 
 int main(int argc, char** argv) {
+    if (isExportCommand(argc, argv))
+        return exportVideoCommand(argc, argv);
     CommandLine line;
     std::string error;
     switch (parseCommandLine(argc, argv, line, error)) {

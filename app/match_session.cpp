@@ -39,7 +39,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
             std::fprintf(stderr,
                          "duel: the recording was made by %s, this is %s; its digests may part\n",
                          recording.build.c_str(), buildIdentity());
-        replay = std::make_unique<ReplayDriver>(recording);
+        replay = std::make_unique<ReplayViewer>(recording);
         setMatchDriver(replay.get());
     }
     if (!line.recordPath.empty()) {

@@ -131,6 +131,8 @@ HRESULT drawStatistics() {
         writeHeadline(dc);
         writeScores(dc);
         writeDriverNotice(dc);
+        if (MatchDriver* driver = matchDriver())
+            driver->drawOverlay(dc);
         writeScreenshotNotice(dc);
         writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
                         105);
