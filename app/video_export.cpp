@@ -40,6 +40,8 @@ constexpr int STEPS_PER_SECOND = 40;
 constexpr unsigned AUDIO_RATE = 48000;
 constexpr unsigned AUDIO_FRAMES_PER_STEP = AUDIO_RATE / STEPS_PER_SECOND;
 constexpr const char* CLASS_NAME = "Export Window";
+constexpr int PICTURE_WIDTH = 800;
+constexpr int PICTURE_HEIGHT = 600;
 
 volatile sig_atomic_t interrupted = 0;
 
@@ -69,17 +71,16 @@ void pumpMessages() {
         DispatchMessageA(&msg);
 }
 
-// The window the display is made for; the off-screen video driver shows it nowhere.
+// The window the display is made for, as large as the picture and without a frame; the
+// off-screen video driver shows it nowhere.
 HWND createExportWindow() {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = CLASS_NAME;
     RegisterClassA(&windowClass);
-    const WindowPlacement& placement = windowPlacement();
-    return CreateWindowExA(WS_EX_LEFT, CLASS_NAME, "", placement.style, placement.x, placement.y,
-                           placement.width, placement.height, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(WS_EX_LEFT, CLASS_NAME, "", WS_POPUPWINDOW, 0, 0, PICTURE_WIDTH,
+                           PICTURE_HEIGHT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 // The steps the video shows: frame k is the match after from + k + 1 steps.
