@@ -92,7 +92,8 @@ struct StepRange {
 
 StepRange rangeOf(const ExportRequest& request, uint32_t end) {
     auto stepAt = [end](double seconds) {
-        return static_cast<uint32_t>(std::min<double>(end, std::llround(seconds * STEPS_PER_SECOND)));
+        return static_cast<uint32_t>(
+            std::min<double>(end, std::llround(seconds * STEPS_PER_SECOND)));
     };
     StepRange range;
     range.from = stepAt(request.fromSeconds);
@@ -138,8 +139,8 @@ bool Export::writeSound(const StepRange& range, std::string& error) {
     for (uint32_t k = 0; written && k < range.frames() && !interrupted; ++k) {
         replay.advance(device, true);
         sound_mix::render(samples.data(), AUDIO_FRAMES_PER_STEP);
-        written = std::fwrite(samples.data(), sizeof samples[0], samples.size(), file) ==
-                  samples.size();
+        written =
+            std::fwrite(samples.data(), sizeof samples[0], samples.size(), file) == samples.size();
     }
     written = file && std::fclose(file) == 0 && written;
     if (!written && !interrupted)
@@ -191,8 +192,7 @@ int Export::writePictures(const StepRange& range) {
     }
     if (!encoder.finish(error))
         return fail(error);
-    std::fprintf(stderr, "duel: wrote '%s' (%u frames)\n", request.output.c_str(),
-                 range.frames());
+    std::fprintf(stderr, "duel: wrote '%s' (%u frames)\n", request.output.c_str(), range.frames());
     return 0;
 }
 

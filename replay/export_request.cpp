@@ -71,8 +71,8 @@ bool parseExportRequest(int argc, const char* const* argv, ExportRequest& reques
         std::string value = argv[i + 1];
         if (name == "--size") {
             if (!parseSize(value, request.width, request.height)) {
-                error = "--size takes WIDTHxHEIGHT, even numbers from 16 to 7680, not '" +
-                        value + "'";
+                error =
+                    "--size takes WIDTHxHEIGHT, even numbers from 16 to 7680, not '" + value + "'";
                 return false;
             }
         } else if (name == "--from" || name == "--to") {

@@ -20,8 +20,16 @@ constexpr int PICTURE_WIDTH = 800;
 constexpr int PICTURE_HEIGHT = 600;
 
 const char* speedName(int index) {
-    static const char* const names[] = {"\xd7\xbc", "\xd7\xbd", "\xd7" "1",
-                                        "\xd7" "2", "\xd7" "4", "\xd7" "8"};
+    static const char* const names[] = {"\xd7\xbc",
+                                        "\xd7\xbd",
+                                        "\xd7"
+                                        "1",
+                                        "\xd7"
+                                        "2",
+                                        "\xd7"
+                                        "4",
+                                        "\xd7"
+                                        "8"};
     return names[index];
 }
 
@@ -89,21 +97,23 @@ void ReplayViewer::readPads(IDirect3DDevice7* device) {
 }
 
 // A left-button press on the timeline seeks where it points and keeps seeking as the button
-// drags along. The drag also turns the camera, which is match state: the seeks load it again,
-// and so does one more when the button is let go.
+// drags along (lastMouseX and lastMouseY follow the drag). The drag also turns the camera, which is
+// match state: the seeks load it again, and so does one more when the button is let go.
 void ReplayViewer::readBar(IDirect3DDevice7* device) {
     bool down = dragging != 0;
+    bool pressed = leftButtonPresses != seenPresses;
+    seenPresses = leftButtonPresses;
     RECT client = {};
     GetClientRect(mainWindow, &client);
     int width = client.right > 0 ? client.right : PICTURE_WIDTH;
     int height = client.bottom > 0 ? client.bottom : PICTURE_HEIGHT;
     int x = lastMouseX * PICTURE_WIDTH / width, y = lastMouseY * PICTURE_HEIGHT / height;
-    if (down && !wasDragging)
+    if (pressed)
         barDrag = timeline::onBar(x, y);
-    wasDragging = down;
     if (!barDrag)
         return;
-    uint32_t target = down ? timeline::stepAt(x, replay.end()) : replay.position();
+    // A click let go before this frame seeks where it was let go.
+    uint32_t target = down || pressed ? timeline::stepAt(x, replay.length()) : replay.position();
     replay.seek(device, target, true);
     barDrag = down;
 }

@@ -43,7 +43,7 @@ class ReplayViewer : public MatchDriver {
     bool pausedNow = false;
     int leftHeldFrames = 0;
     bool barDrag = false;
-    bool wasDragging = false;
+    int seenPresses = 0;
     bool keysDown[256] = {};
     uint16_t padButtons[4] = {};
     char noticeText[128] = {};

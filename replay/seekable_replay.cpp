@@ -110,9 +110,9 @@ HRESULT SeekableReplay::playStep(IDirect3DDevice7* device) {
 // False when the recording has a digest for the position and the state's differs; the
 // replay then ends there.
 bool SeekableReplay::checkDigest() {
-    auto digest = std::lower_bound(
-        recording.digests.begin(), recording.digests.end(), played,
-        [](const RecordedDigest& d, uint32_t steps) { return d.steps < steps; });
+    auto digest =
+        std::lower_bound(recording.digests.begin(), recording.digests.end(), played,
+                         [](const RecordedDigest& d, uint32_t steps) { return d.steps < steps; });
     if (digest == recording.digests.end() || digest->steps != played ||
         digest->digest == matchStateDigest())
         return true;

@@ -50,11 +50,11 @@ void draw(HDC dc, uint32_t position, uint32_t length, const std::vector<ReplayMa
         else if (mark.kind == MarkKind::Wreck)
             strikes.push_back(tick(x, 3, TOP + 2));
         else
-            strikes.push_back(tick(x, 1, TRACK_TOP - 4));
+            strikes.push_back(tick(x, 1, TRACK_TOP - 3));
     }
     fill(dc, STRIKE, strikes);
     fill(dc, ROUND_START, rounds);
-    fill(dc, POSITION, {tick(at, 3, TOP - 2)});
+    fill(dc, POSITION, {tick(at, 3, TOP - 1)});
 }
 
 } // namespace timeline

@@ -13,10 +13,11 @@ namespace timeline {
 
 constexpr int LEFT = 40;
 constexpr int RIGHT = 760; // one past the last column
-constexpr int TOP = 580;   // the tallest marks
-constexpr int TRACK_TOP = 590;
-constexpr int TRACK_BOTTOM = 594;
-constexpr int BOTTOM = 598;
+// Low enough to leave the scores above it alone.
+constexpr int TOP = 586; // the tallest marks
+constexpr int TRACK_TOP = 593;
+constexpr int TRACK_BOTTOM = 597;
+constexpr int BOTTOM = 599;
 // Where a click takes the replay: the bar and a few pixels around it.
 constexpr int CLICK_TOP = 574;
 constexpr int CLICK_MARGIN = 6;

@@ -27,12 +27,12 @@ std::string extensionOf(const std::string& path) {
     return extension;
 }
 
-const std::vector<std::string> H264_AAC = {
-    "-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-c:a", "aac", "-b:a", "160k",
-    "-movflags", "+faststart", "-f", "mp4"};
+const std::vector<std::string> H264_AAC = {"-c:v",      "libx264",    "-preset", "veryfast", "-crf",
+                                           "20",        "-c:a",       "aac",     "-b:a",     "160k",
+                                           "-movflags", "+faststart", "-f",      "mp4"};
 const std::vector<std::string> VP9_OPUS = {
-    "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1",
-    "-b:v", "0", "-crf", "32", "-c:a", "libopus", "-b:a", "128k"};
+    "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",       "-row-mt", "1",
+    "-b:v", "0",          "-crf",      "32",       "-c:a",      "libopus", "-b:a",    "128k"};
 
 std::string text(int value) {
     return std::to_string(value);
@@ -84,10 +84,33 @@ bool VideoEncoder::start(const VideoShape& shape, const std::string& audioPath,
     }
     std::string w = text(shape.width), h = text(shape.height);
     std::vector<std::string> arguments = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
-        "-s", text(shape.pictureWidth) + "x" + text(shape.pictureHeight), "-r",
-        text(shape.frameRate), "-i", "pipe:0", "-f", "s16le", "-ar", text(shape.audioRate),
-        "-ac", "2", "-i", audioPath, "-map", "0:v", "-map", "1:a", "-vf",
+        "ffmpeg",
+        "-hide_banner",
+        "-loglevel",
+        "error",
+        "-f",
+        "rawvideo",
+        "-pix_fmt",
+        "rgb24",
+        "-s",
+        text(shape.pictureWidth) + "x" + text(shape.pictureHeight),
+        "-r",
+        text(shape.frameRate),
+        "-i",
+        "pipe:0",
+        "-f",
+        "s16le",
+        "-ar",
+        text(shape.audioRate),
+        "-ac",
+        "2",
+        "-i",
+        audioPath,
+        "-map",
+        "0:v",
+        "-map",
+        "1:a",
+        "-vf",
         "scale=" + w + ":" + h + ":force_original_aspect_ratio=decrease,pad=" + w + ":" + h +
             ":(ow-iw)/2:(oh-ih)/2,format=yuv420p"};
     arguments.insert(arguments.end(), codecs.begin(), codecs.end());

@@ -46,8 +46,8 @@ class Seek : public testing::Test {
         ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
         std::string command = "DUEL_SEEK_FILE='" + path + "' '" + self +
                               "' --gtest_also_run_disabled_tests "
-                              "--gtest_filter=SeekChild.DISABLED_Record > '" + path +
-                              ".log' 2>&1";
+                              "--gtest_filter=SeekChild.DISABLED_Record > '" +
+                              path + ".log' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << "the recording play failed; see its log";
         ASSERT_EQ(loadRecording(path, recording).error, RecordingError::None);
         stage = &matchStage();

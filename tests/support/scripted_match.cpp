@@ -1,11 +1,11 @@
 #include "tests/support/scripted_match.h"
 
 #include "app/app_state.h"
+#include "game/match_scene.h"
 #include "input/recorded_match.h"
 #include "input/rounds.h"
 #include "platform/win32.h"
 #include "tank/tank.h"
-#include "game/match_scene.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/soak_pilot.h"
 
