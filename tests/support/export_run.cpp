@@ -1,5 +1,7 @@
 #include "tests/support/export_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,11 @@ std::string shellQuoted(const std::string& text) {
 
 Result exportVideo(const std::string& recording, const std::string& output,
                    const std::vector<std::string>& more) {
-    std::string errors = output + ".stderr";
+    static int runs = 0;
+    std::string errors =
+        (std::filesystem::temp_directory_path() /
+         ("duel-export-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err"))
+            .string();
     std::string command = "cd " + shellQuoted(DUEL_RUN_DIR) +
                           " && env -u DISPLAY -u SDL_VIDEODRIVER ./duel --export-video " +
                           shellQuoted(recording) + " " + shellQuoted(output);
