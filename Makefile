@@ -13,7 +13,7 @@ SOAK_STEPS ?= 200000
 NET_SOAK_STEPS ?= 20000
 
 .PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak \
-	net-soak sound-memory bot-matches package package-check replay-seek
+	net-soak sound-memory bot-matches package package-check replay-seek export-bench
 
 deps:
 	./scripts/install-deps
@@ -48,6 +48,10 @@ package-check: package
 # Builds and runs every benchmark, printing the figures (see docs/performance.md).
 bench: build
 	./bench/run-bench $(BUILD)
+
+# The video export's speed at 800x600 and 1280x720 on two cores (see docs/replay.md).
+export-bench: build
+	./bench/run-export-bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
