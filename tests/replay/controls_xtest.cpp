@@ -1,0 +1,126 @@
+// The replay viewer's keys in the program, frame by frame: Right and Left tapped step through
+// the speeds ×¼ to ×8, Left held rewinds a step a frame, Space pauses, `.` and `,` step one on
+// and one back while paused, Home and End go to the start and the end, Page Down and Page Up
+// to the next and previous mark. The recording is a scripted match made in a child of this
+// test.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "input/match_step.h"
+#include "input/recording.h"
+#include "replay/replay_viewer.h"
+#include "tests/support/play_harness.h"
+#include "tests/support/scripted_match.h"
+
+namespace {
+
+constexpr int STEPS = 1500;
+constexpr int END = 350;
+
+struct Watched {
+    int position = 0;
+    int quarters = 0;
+    bool paused = false;
+};
+
+class ReplayControls : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string file = std::filesystem::absolute("replay_controls.rec").string();
+        char self[4096] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        std::string command = "DUEL_CONTROLS_FILE='" + file + "' '" + self +
+                              "' --gtest_also_run_disabled_tests "
+                              "--gtest_filter=ControlsChild.DISABLED_Record > '" +
+                              file + ".log' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(loadRecording(file, recording).error, RecordingError::None);
+
+        static ReplayViewer viewer(recording);
+        setMatchDriver(&viewer);
+        play::Script script;
+        script.name = "replay_controls";
+        script.frames = END;
+        script.audio = play::Audio::Discard;
+        const std::pair<SDL_Scancode, int> taps[] = {
+            {SDL_SCANCODE_RIGHT, 20},     {SDL_SCANCODE_LEFT, 40},    {SDL_SCANCODE_LEFT, 60},
+            {SDL_SCANCODE_LEFT, 80},      {SDL_SCANCODE_RIGHT, 110},  {SDL_SCANCODE_RIGHT, 120},
+            {SDL_SCANCODE_SPACE, 200},    {SDL_SCANCODE_PERIOD, 220}, {SDL_SCANCODE_COMMA, 240},
+            {SDL_SCANCODE_COMMA, 250},    {SDL_SCANCODE_HOME, 270},   {SDL_SCANCODE_PAGEDOWN, 290},
+            {SDL_SCANCODE_PAGEDOWN, 300}, {SDL_SCANCODE_PAGEUP, 310}, {SDL_SCANCODE_END, 330},
+        };
+        for (auto [key, frame] : taps)
+            play::hold(script.inputs, key, frame, frame + 3);
+        play::hold(script.inputs, SDL_SCANCODE_LEFT, 140, 180);
+        script.onFrame = [](int present) {
+            watched[present] = {int(viewer.position()), viewer.speedQuarters(), viewer.paused()};
+        };
+        played = play::play(script);
+        setMatchDriver(nullptr);
+        marks = viewer.seekable().marks();
+        end = int(viewer.seekable().end());
+    }
+
+    // Steps played from present a to present b.
+    static int stepsBetween(int a, int b) { return watched[b].position - watched[a].position; }
+
+    static inline Recording recording;
+    static inline std::map<int, Watched> watched;
+    static inline play::Played played;
+    static inline std::vector<ReplayMark> marks;
+    static inline int end = 0;
+};
+
+TEST_F(ReplayControls, RightAndLeftTappedStepThroughTheSpeeds) {
+    const struct {
+        int from, to, steps, quarters;
+    } spans[] = {
+        {5, 15, 10, 4},  // ×1
+        {25, 35, 20, 8}, // ×2 after Right
+        {45, 55, 10, 4}, // ×1 after Left tapped
+        {65, 73, 4, 2},  // ×½
+        {85, 101, 4, 1}, // ×¼
+        {125, 135, 10, 4},
+    };
+    for (const auto& s : spans) {
+        EXPECT_EQ(stepsBetween(s.from, s.to), s.steps) << "presents " << s.from << "-" << s.to;
+        EXPECT_EQ(watched[s.to].quarters, s.quarters) << "present " << s.to;
+    }
+}
+
+TEST_F(ReplayControls, LeftHeldRewindsAStepAFrameAndLeavesTheSpeed) {
+    EXPECT_EQ(stepsBetween(145, 147), 2) << "a short hold still plays on";
+    EXPECT_EQ(stepsBetween(155, 175), -20);
+    EXPECT_EQ(watched[185].quarters, 4);
+    EXPECT_EQ(stepsBetween(185, 195), 10);
+}
+
+TEST_F(ReplayControls, WhilePausedThePeriodAndTheCommaStepOnAndBack) {
+    EXPECT_TRUE(watched[205].paused);
+    EXPECT_EQ(stepsBetween(205, 215), 0);
+    EXPECT_EQ(stepsBetween(215, 225), 1);
+    EXPECT_EQ(stepsBetween(225, 260), -2);
+}
+
+TEST_F(ReplayControls, HomeEndAndThePageKeysGoToTheStartTheEndAndTheMarks) {
+    ASSERT_GE(marks.size(), 2u);
+    EXPECT_EQ(watched[275].position, 0);
+    EXPECT_EQ(watched[295].position, int(marks[0].step));
+    EXPECT_EQ(watched[305].position, int(marks[1].step));
+    EXPECT_EQ(watched[315].position, int(marks[0].step));
+    EXPECT_EQ(watched[335].position, end);
+    EXPECT_TRUE(watched[335].paused) << "the end waits there";
+    EXPECT_EQ(played.exitCode, 0);
+}
+
+TEST(ControlsChild, DISABLED_Record) {
+    EXPECT_TRUE(recordScriptedMatch(std::getenv("DUEL_CONTROLS_FILE"), STEPS, 256));
+}
+
+} // namespace
