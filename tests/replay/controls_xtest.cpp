@@ -1,8 +1,8 @@
 // The replay viewer's keys in the program, frame by frame: Right and Left tapped step through
 // the speeds ×¼ to ×8, Left held rewinds a step a frame, Space pauses, `.` and `,` step one on
 // and one back while paused, Home and End go to the start and the end, Page Down and Page Up
-// to the next and previous mark. The recording is a scripted match made in a child of this
-// test.
+// (and a pad's shoulders) to the next and previous mark. The recording is a scripted match made in
+// a child of this test.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +14,7 @@
 
 #include "input/match_step.h"
 #include "input/recording.h"
+#include "platform/testing_pads.h"
 #include "replay/replay_viewer.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/scripted_match.h"
@@ -21,7 +22,9 @@
 namespace {
 
 constexpr int STEPS = 1500;
-constexpr int END = 350;
+constexpr int END = 365;
+// The pad plugged in for its shoulders.
+int pad = -1;
 
 struct Watched {
     int position = 0;
@@ -58,6 +61,14 @@ class ReplayControls : public testing::Test {
         for (auto [key, frame] : taps)
             play::hold(script.inputs, key, frame, frame + 3);
         play::hold(script.inputs, SDL_SCANCODE_LEFT, 140, 180);
+        script.prepare = [] { pad = testing_pads::plugIn(); };
+        for (int frame : {340, 350}) {
+            for (auto [at, down] : {std::pair{frame, true}, {frame + 3, false}})
+                script.inputs.push_back({at, false, [down = down](HWND) {
+                                             testing_pads::setButton(
+                                                 pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, down);
+                                         }});
+        }
         script.onFrame = [](int present) {
             watched[present] = {int(viewer.position()), viewer.speedQuarters(), viewer.paused()};
         };
@@ -116,6 +127,9 @@ TEST_F(ReplayControls, HomeEndAndThePageKeysGoToTheStartTheEndAndTheMarks) {
     EXPECT_EQ(watched[315].position, int(marks[0].step));
     EXPECT_EQ(watched[335].position, end);
     EXPECT_TRUE(watched[335].paused) << "the end waits there";
+    ASSERT_GE(pad, 0) << "no virtual pad";
+    EXPECT_EQ(watched[345].position, int(marks[marks.size() - 1].step)) << "a pad's shoulder";
+    EXPECT_EQ(watched[355].position, int(marks[marks.size() - 2].step));
     EXPECT_EQ(played.exitCode, 0);
 }
 
