@@ -196,10 +196,10 @@ int Export::writePictures(const StepRange& range) {
     return 0;
 }
 
+// Until the pre-scan has shown that the recording replays, nothing is written and an interrupt
+// ends the program as usual; from the temporary file on, it ends the export.
 int Export::run() {
     std::string error;
-    if (!encoder.reserve(request.output, error))
-        return fail(error);
     HWND window = createExportWindow();
     if (!window || FAILED(D3DXInitialize()))
         return fail("no off-screen display for drawing the match");
@@ -215,8 +215,11 @@ int Export::run() {
              std::to_string(replay.partedAt()) + " (made by another build?)");
     } else {
         StepRange range = rangeOf(request, replay.end());
+        catchInterrupts();
         if (range.frames() == 0)
             fail("nothing to export: the recording ends before --from");
+        else if (!encoder.reserve(request.output, error))
+            fail(error);
         else if (!writeSound(range, error))
             exitCode = interrupted ? INTERRUPTED : fail(error);
         else
@@ -247,7 +250,6 @@ int exportVideoCommand(int argc, const char* const* argv) {
     RecordingProblem problem = loadRecording(request.recording, recording);
     if (problem.error != RecordingError::None)
         return fail(recordingProblemText(problem, request.recording));
-    catchInterrupts();
     // Drawn off screen, as fast as it goes; the sound mixed into memory.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("DUEL_REFRESH_HZ", "0", 1);
