@@ -206,6 +206,7 @@ int Export::run() {
     mainWindow = window;
     if (FAILED(deviceStart(window)))
         return fail("the off-screen display device cannot be started");
+    pumpMessages();
     int exitCode = NOT_WRITTEN;
     if (!replay.open(displayDevice())) {
         fail("the recording does not replay: the match set-up differs from the recording's "
