@@ -19,9 +19,12 @@ constexpr int HOLD_FRAMES = 10;
 constexpr int PICTURE_WIDTH = 800;
 constexpr int PICTURE_HEIGHT = 600;
 
+// Code page 1250 has the multiplication sign (0xD7) but no fractions.
 const char* speedName(int index) {
-    static const char* const names[] = {"\xd7\xbc",
-                                        "\xd7\xbd",
+    static const char* const names[] = {"\xd7"
+                                        "1/4",
+                                        "\xd7"
+                                        "1/2",
                                         "\xd7"
                                         "1",
                                         "\xd7"
