@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "game/game_world.h"
 #include "input/match_step.h"
 #include "input/recording.h"
 #include "platform/testing_pads.h"
@@ -31,6 +32,14 @@ struct Watched {
     int quarters = 0;
     bool paused = false;
 };
+
+// The sounds the match asked to play, counted by the present that was being made.
+int present = 0;
+std::map<int, int> soundsIn;
+bool countSound(int) {
+    ++soundsIn[present + 1];
+    return true;
+}
 
 class ReplayControls : public testing::Test {
   protected:
@@ -69,13 +78,23 @@ class ReplayControls : public testing::Test {
                                                  pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, down);
                                          }});
         }
-        script.onFrame = [](int present) {
-            watched[present] = {int(viewer.position()), viewer.speedQuarters(), viewer.paused()};
+        script.onFrame = [](int shown) {
+            present = shown;
+            watched[shown] = {int(viewer.position()), viewer.speedQuarters(), viewer.paused()};
         };
+        soundGate = countSound;
         played = play::play(script);
+        soundGate = nullptr;
         setMatchDriver(nullptr);
         marks = viewer.seekable().marks();
         end = int(viewer.seekable().end());
+    }
+
+    static int soundsBetween(int a, int b) {
+        int sounds = 0;
+        for (int p = a; p < b; ++p)
+            sounds += soundsIn.count(p) ? soundsIn[p] : 0;
+        return sounds;
     }
 
     // Steps played from present a to present b.
@@ -103,6 +122,14 @@ TEST_F(ReplayControls, RightAndLeftTappedStepThroughTheSpeeds) {
         EXPECT_EQ(stepsBetween(s.from, s.to), s.steps) << "presents " << s.from << "-" << s.to;
         EXPECT_EQ(watched[s.to].quarters, s.quarters) << "present " << s.to;
     }
+}
+
+TEST_F(ReplayControls, SoundsPlayAtOneTimesAndSlowerOnly) {
+    int atNormalAndSlower = soundsBetween(1, 20) + soundsBetween(44, 110) + soundsBetween(124, 140);
+    EXPECT_GT(atNormalAndSlower, 0) << "the match played no sound at x1 and slower";
+    EXPECT_EQ(soundsBetween(21, 43), 0) << "sounds at x2";
+    EXPECT_EQ(soundsBetween(150, 180), 0) << "sounds while rewinding";
+    EXPECT_EQ(soundsBetween(270, 335), 0) << "sounds of the seeks to the start, marks and end";
 }
 
 TEST_F(ReplayControls, LeftHeldRewindsAStepAFrameAndLeavesTheSpeed) {
