@@ -71,15 +71,16 @@ void pumpMessages() {
         DispatchMessageA(&msg);
 }
 
-// The window the display is made for, as large as the picture and without a frame; the
-// off-screen video driver shows it nowhere.
+// The window the display is made for, its inside as large as the picture; the off-screen
+// video driver shows it nowhere. An ordinary window: a borderless one would be taken for the
+// full-screen game's, whose set-up probes the renderer on a window of its own first.
 HWND createExportWindow() {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = windowProcedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = CLASS_NAME;
     RegisterClassA(&windowClass);
-    return CreateWindowExA(WS_EX_LEFT, CLASS_NAME, "", WS_POPUPWINDOW, 0, 0, PICTURE_WIDTH,
+    return CreateWindowExA(WS_EX_LEFT, CLASS_NAME, "", WS_OVERLAPPEDWINDOW, 0, 0, PICTURE_WIDTH,
                            PICTURE_HEIGHT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 

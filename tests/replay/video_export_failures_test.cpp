@@ -142,13 +142,10 @@ TEST_F(ExportFailures, AnOutputThatIsAFolderIsNotReplaced) {
 // long before the video is written.
 TEST_F(ExportFailures, AFullDiskLeavesNoFile) {
     std::string disk = file("out");
-    std::string environment;
-    for (const std::string& variable : export_run::exportEnvironment())
-        environment += " '" + variable + "'";
     std::string command = "unshare --mount sh -c \"mount -t tmpfs -o size=256k tmpfs '" + disk +
-                          "' || exit 99; cd '" DUEL_RUN_DIR "' && env" + environment +
-                          " ./duel --export-video '" + good() + "' '" + disk + "/v.mp4' 2>'" +
-                          file("full.err") + "'; echo \\$?; ls -A '" + disk + "'\" 2>/dev/null";
+                          "' || exit 99; cd '" DUEL_RUN_DIR "' && ./duel --export-video '" +
+                          good() + "' '" + disk + "/v.mp4' 2>'" + file("full.err") +
+                          "'; echo \\$?; ls -A '" + disk + "'\" 2>/dev/null";
     std::string output = program_run::output(command);
     if (output.empty() || output.rfind("99", 0) == 0)
         GTEST_SKIP() << "no mount namespace with a tmpfs here";
@@ -159,12 +156,7 @@ TEST_F(ExportFailures, AFullDiskLeavesNoFile) {
 
 TEST_F(ExportFailures, AnInterruptLeavesNoFileAndEndsWithItsCode) {
     std::string output = file("out/v.mp4");
-    program_run::DuelProcess duel({"./duel",
-                                   DUEL_RUN_DIR,
-                                   {"--export-video", good(), output},
-                                   export_run::exportEnvironment(),
-                                   false,
-                                   file("interrupt.err")});
+    program_run::DuelProcess duel({"--export-video", good(), output}, file("interrupt.err"));
     ASSERT_TRUE(duel.started());
     // Interrupted once ffmpeg has begun writing the temporary file.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);

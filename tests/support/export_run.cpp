@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,13 +22,6 @@ std::string shellQuoted(const std::string& text) {
 
 } // namespace
 
-std::vector<std::string> exportEnvironment() {
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    if (!sanitizer)
-        return {};
-    return {"ASAN_OPTIONS=" + std::string(sanitizer) + ":detect_leaks=0"};
-}
-
 Result exportVideo(const std::string& recording, const std::string& output,
                    const std::vector<std::string>& more) {
     static int runs = 0;
@@ -37,15 +29,9 @@ Result exportVideo(const std::string& recording, const std::string& output,
         (std::filesystem::temp_directory_path() /
          ("duel-export-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err"))
             .string();
-    // In the sanitizer build the export keeps every check but the leak check: Mesa's
-    // off-screen start leaves 128 bytes that LeakSanitizer finds only in code already unloaded,
-    // so no suppression can name it.
-    std::string options;
-    for (const std::string& variable : exportEnvironment())
-        options += " " + shellQuoted(variable);
-    std::string command =
-        "cd " + shellQuoted(DUEL_RUN_DIR) + " && env -u DISPLAY -u SDL_VIDEODRIVER" + options +
-        " ./duel --export-video " + shellQuoted(recording) + " " + shellQuoted(output);
+    std::string command = "cd " + shellQuoted(DUEL_RUN_DIR) +
+                          " && env -u DISPLAY -u SDL_VIDEODRIVER ./duel --export-video " +
+                          shellQuoted(recording) + " " + shellQuoted(output);
     for (const std::string& argument : more)
         command += " " + shellQuoted(argument);
     command += " 2>" + shellQuoted(errors) + "; echo $?";

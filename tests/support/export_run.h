@@ -17,10 +17,6 @@ struct Result {
 Result exportVideo(const std::string& recording, const std::string& output,
                    const std::vector<std::string>& more = {});
 
-// The environment the export runs with besides the test's (NAME=value): in the sanitizer
-// build, the test's sanitizer options without the leak check (see exportVideo).
-std::vector<std::string> exportEnvironment();
-
 // One value ffprobe reports for the file's first stream of the kind ("v" or "a"), or empty.
 std::string probe(const std::string& file, const char* kind, const char* entry);
 
