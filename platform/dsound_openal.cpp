@@ -47,8 +47,13 @@ ALCdevice* openDevice() {
 ALCcontext* createContext(ALCdevice* device) {
     if (!memoryMix.rate)
         return alcCreateContext(device, nullptr);
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                 ALC_SHORT_SOFT, ALC_FREQUENCY, (ALCint)memoryMix.rate, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 (ALCint)memoryMix.rate,
+                                 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (context)
         memoryMix.device = device;
