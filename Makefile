@@ -13,7 +13,7 @@ SOAK_STEPS ?= 200000
 NET_SOAK_STEPS ?= 20000
 
 .PHONY: deps configure build test play clean fuzz fuzz-build fuzz-corpus asan-test bench soak \
-	net-soak sound-memory bot-matches package package-check
+	net-soak sound-memory bot-matches package package-check replay-seek export-bench
 
 deps:
 	./scripts/install-deps
@@ -49,6 +49,10 @@ package-check: package
 bench: build
 	./bench/run-bench $(BUILD)
 
+# The video export's speed at 800x600 and 1280x720 on two cores (see docs/replay.md).
+export-bench: build
+	./bench/run-export-bench $(BUILD)
+
 clean:
 	rm -rf $(BUILD)
 
@@ -61,6 +65,11 @@ soak: build
 	cd $(BUILD)/tests && DUEL_SOAK_STEPS=$(SOAK_STEPS) DUEL_SCREEN=800x600x24 \
 		$(CURDIR)/tests/with-display ./soak_match_soak_xtest
 	cd $(BUILD)/tests && DUEL_REPLAY_STEPS=$(REPLAY_STEPS) ./input_replay_determinism_test
+
+# Seeking in a recorded match of SEEK_STEPS steps (make test seeks in 2 500).
+SEEK_STEPS ?= 20000
+replay-seek: build
+	cd $(BUILD)/tests && DUEL_SEEK_STEPS=$(SEEK_STEPS) ./replay_seek_test
 
 # The peak memory of loading the longest sound a buffer takes (255 MiB), printed.
 sound-memory: build

@@ -5,6 +5,7 @@ int deviceReady = 0;
 int dragging = 0;
 int lastMouseX = 0;
 int lastMouseY = 0;
+int leftButtonPresses = 0;
 int frameCounter = 0;
 int lastSecond = 0;
 int FramesPerSecond = 60;

@@ -11,6 +11,8 @@ extern int deviceReady;
 extern int dragging;
 extern int lastMouseX;
 extern int lastMouseY;
+// Left-button presses so far: a click pressed and let go between two frames still counts.
+extern int leftButtonPresses;
 extern int frameCounter;
 extern int lastSecond;
 extern int FramesPerSecond;

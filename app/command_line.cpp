@@ -175,9 +175,17 @@ const char* const CONTROLS[] = {
     "                 F12 saves a screenshot in the pictures folder",
     "Network:         the local player drives its own tank with either key set, the",
     "                 mouse button or a pad; either player's Space pauses both sides",
-    "Replay:          Right and Left change the speed (x1 to x8), Space pauses,",
-    "                 Escape ends the replay",
+    "Replay:          Right and Left change the speed (x1/4 to x8), Left held rewinds,",
+    "                 Space pauses, while paused , and . step back and on;",
+    "                 Home and End go to the start and the end, Page Up and Page Down",
+    "                 (or a pad's shoulders) to the previous and next round start, hit",
+    "                 or wreck; a click or drag on the timeline goes there; Escape",
+    "                 ends the replay",
     "Computer:        with --bot, the player of the other tank may use either key set",
+    "Video:           duel --export-video RECORDING OUT [--size WxH] [--from T] [--to T]",
+    "                 writes the recorded match as a video (OUT.mp4: H.264 and AAC,",
+    "                 OUT.webm or OUT.mkv: VP9 and Opus; 800x600 and the whole match",
+    "                 unless asked; T in seconds or M:SS) without a window",
 };
 
 // The options that only make sense with others, or not with them, once all are read.

@@ -9,6 +9,8 @@
 #include "app/shell.h"
 #include "app/start_settings.h"
 #include "game/drawn_motion.h"
+#include "app/video_export.h"
+#include "replay/export_request.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -30,6 +32,8 @@ void chooseTanksDrawnAhead(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (isExportCommand(argc, argv))
+        return exportVideoCommand(argc, argv);
     CommandLine line;
     std::string error;
     switch (parseCommandLine(argc, argv, line, error)) {

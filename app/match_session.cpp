@@ -51,7 +51,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
                          "duel: the recording '%s' ends without its end record; it plays its "
                          "%zu whole steps\n",
                          line.replayPath.c_str(), recording.steps.size());
-        replay = std::make_unique<ReplayDriver>(recording);
+        replay = std::make_unique<ReplayViewer>(recording);
         setMatchDriver(replay.get());
     }
     if (!line.recordPath.empty()) {

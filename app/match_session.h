@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "input/recorded_match.h"
 #include "net/match/network_driver.h"
+#include "replay/replay_viewer.h"
 
 class MatchSession {
   public:
@@ -23,7 +24,7 @@ class MatchSession {
     std::unique_ptr<RecordingWriter> writer;
     std::unique_ptr<RecordingDriver> recorder;
     Recording recording;
-    std::unique_ptr<ReplayDriver> replay;
+    std::unique_ptr<ReplayViewer> replay;
     std::unique_ptr<NetworkDriver> network;
 };
 

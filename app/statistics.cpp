@@ -156,6 +156,8 @@ HRESULT drawStatistics() {
         writeScores(dc);
         writeMatchEnd(dc);
         writeDriverNotice(dc);
+        if (MatchDriver* driver = matchDriver())
+            driver->drawOverlay(dc);
         writeScreenshotNotice(dc);
         writeNumberLine(dc, tr("Sn\xedmk\xf9 za vte\xf8inu:"), FramesPerSecond, "", RGB(0, 240, 0),
                         65, 105);

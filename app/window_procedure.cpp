@@ -85,6 +85,7 @@ bool onLeftButtonDown(HWND window, WPARAM, LPARAM lParam, LRESULT*) {
     lastMouseX = LOWORD(lParam);
     lastMouseY = HIWORD(lParam);
     dragging = 1;
+    ++leftButtonPresses;
     SetCapture(window);
     return false;
 }

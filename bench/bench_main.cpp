@@ -10,6 +10,7 @@
 //   duel_bench play <case 0-3> <frames>     (the memory benchmark's child)
 //   duel_bench paced <frames>               processor time of normal play, paced
 //   duel_bench latency <presses> fire|drive key to screen and present intervals, paced
+//   duel_bench record-match <file> <steps>  the seek benchmark's match as a recording
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,7 +36,7 @@ int runBenchmarks(const std::string& mode, int argc, char** argv) {
     SessionOptions options;
     int code = runGame(options, [&] {
         ran = benchmark::RunSpecifiedBenchmarks(
-            chosen ? filter : "^(Update|Frame|Text|MatchState|Bot|Rollback)");
+            chosen ? filter : "^(Update|Frame|Text|MatchState|Bot|Rollback|ReplaySeek)");
         printSummary();
     });
     benchmark::Shutdown();
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
         return countInstructions();
     if (mode == "capture" && argc == 5)
         return captureFrame(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    if (mode == "record-match" && argc == 4)
+        return recordMatchRun(argv[2], std::atoi(argv[3]));
     if (mode == "compare" && argc == 4)
         return comparePictures(argv[2], argv[3]);
     if (mode != "game" && mode != "startup")

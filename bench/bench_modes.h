@@ -1,6 +1,8 @@
 // The ways the benchmark program runs, besides the benchmarks themselves.
 #pragma once
 
+#include <cstdint>
+
 // The child of the start-up benchmark: writes the monotonic time of its first presented frame
 // to reportPath and ends.
 int firstFrameRun(const char* reportPath);
@@ -22,6 +24,12 @@ int captureFrame(int caseIndex, int frames, const char* prefix);
 
 // Compares two PPM pictures: the number of differing pixels and the largest difference.
 int comparePictures(const char* first, const char* second);
+
+// The ten-minute match of the seek benchmark, as long as asked, written as a recording the
+// program replays (the match from its set-up); false when it could not be written.
+bool writeScriptedMatch(const char* path, uint32_t steps);
+// The same as a mode of its own: the match recorded from the program's set-up, no frame run.
+int recordMatchRun(const char* path, int steps);
 
 // Plays frames of normal play presenting at the context's rate (run with DUEL_REFRESH_HZ=40) and
 // prints the processor time of all the program's threads as a share of one core.

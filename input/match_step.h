@@ -28,6 +28,9 @@ class MatchDriver {
     virtual HRESULT runFrame(IDirect3DDevice7* device) = 0;
     // A line the overlay shows while the driver runs (code page 1250), or null.
     virtual const char* notice() { return nullptr; }
+    // Draws what the driver adds to the overlay onto the back buffer's DC (the replay's
+    // timeline), after the overlay's own lines.
+    virtual void drawOverlay(HDC) {}
     // Called instead of runFrame for a frame step while the display is lost: nothing may be
     // updated or drawn (the network match keeps talking to the other side).
     virtual void frameWithoutDisplay() {}

@@ -11,6 +11,7 @@
 #include "platform/dsound.h"
 #include "platform/dsound_internal.h"
 #include "platform/sample_format.h"
+#include "platform/sound_mix.h"
 
 namespace {
 
@@ -26,6 +27,38 @@ constexpr const char* MISSING_DEVICE = "no such audio device";
 bool deviceOpenFails = false;
 bool deviceRequested = false;
 testing_sound::HeldSound held;
+
+// The mix into memory: its rate (0: the sound card is used), the library's entry points and
+// the device open for it.
+struct MemoryMix {
+    unsigned rate = 0;
+    LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+    ALCdevice* device = nullptr;
+};
+MemoryMix memoryMix;
+
+ALCdevice* openDevice() {
+    if (!memoryMix.rate)
+        return alcOpenDevice(deviceOpenFails ? MISSING_DEVICE : nullptr);
+    return memoryMix.open(nullptr);
+}
+
+ALCcontext* createContext(ALCdevice* device) {
+    if (!memoryMix.rate)
+        return alcCreateContext(device, nullptr);
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 (ALCint)memoryMix.rate,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (context)
+        memoryMix.device = device;
+    return context;
+}
 
 bool isPlayablePcm(const WAVEFORMATEX& format) {
     if (format.wFormatTag != WAVE_FORMAT_PCM)
@@ -78,10 +111,10 @@ class AudioOutput {
   public:
     static std::shared_ptr<AudioOutput> open() {
         deviceRequested = true;
-        ALCdevice* device = alcOpenDevice(deviceOpenFails ? MISSING_DEVICE : nullptr);
+        ALCdevice* device = openDevice();
         if (!device)
             return nullptr;
-        ALCcontext* context = alcCreateContext(device, nullptr);
+        ALCcontext* context = createContext(device);
         if (!context) {
             alcCloseDevice(device);
             return nullptr;
@@ -99,6 +132,8 @@ class AudioOutput {
         if (alcGetCurrentContext() == context)
             alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
+        if (memoryMix.device == device)
+            memoryMix.device = nullptr;
         alcCloseDevice(device);
     }
 
@@ -113,8 +148,8 @@ class AudioOutput {
     bool setMixingRate(DWORD rate) {
         ALCint current = 0;
         alcGetIntegerv(device, ALC_FREQUENCY, 1, &current);
-        if ((DWORD)current == rate)
-            return true;
+        if ((DWORD)current == rate || memoryMix.device == device)
+            return true; // the mix into memory keeps its rate; OpenAL resamples every source
         auto reset = (LPALCRESETDEVICESOFT)alcGetProcAddress(device, "alcResetDeviceSOFT");
         if (!reset)
             return true; // the device keeps its rate; OpenAL resamples every source
@@ -461,6 +496,25 @@ HRESULT WINAPI DirectSoundCreate(GUID* guid, IDirectSound** directSound, IUnknow
         return DSERR_NODRIVER;
     *directSound = new (std::nothrow) DirectSoundObject(std::move(output));
     return *directSound ? DS_OK : DSERR_OUTOFMEMORY;
+}
+
+bool sound_mix::mixIntoMemory(unsigned rate) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return false;
+    memoryMix.open =
+        (LPALCLOOPBACKOPENDEVICESOFT)alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT");
+    memoryMix.render = (LPALCRENDERSAMPLESSOFT)alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+    if (!memoryMix.open || !memoryMix.render)
+        return false;
+    memoryMix.rate = rate;
+    return true;
+}
+
+bool sound_mix::render(int16_t* out, unsigned frames) {
+    if (!memoryMix.device)
+        return false;
+    memoryMix.render(memoryMix.device, out, (ALCsizei)frames);
+    return true;
 }
 
 void setAudioDeviceOpenFails(bool fail) {

@@ -73,3 +73,7 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
                          DWORD pitchAndFamily, LPCSTR faceName);
 // Text in code page 1250.
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+
+// Solid brushes and filled rectangles (the right and bottom edges left out, as GDI does).
+HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);

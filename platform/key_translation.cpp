@@ -26,8 +26,16 @@ constexpr ScancodeKey POSITIONAL_KEYS[] = {
     {SDL_SCANCODE_KP_4, VK_NUMPAD4},    {SDL_SCANCODE_KP_5, VK_NUMPAD5},
     {SDL_SCANCODE_KP_6, VK_NUMPAD6},    {SDL_SCANCODE_KP_7, VK_NUMPAD7},
     {SDL_SCANCODE_KP_8, VK_NUMPAD8},    {SDL_SCANCODE_KP_9, VK_NUMPAD9},
-    {SDL_SCANCODE_F12, VK_F12},
+    {SDL_SCANCODE_F12, VK_F12},         {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_END, VK_END},         {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},
 };
+
+// Keys named by the character they type.
+constexpr struct {
+    SDL_Keycode key;
+    UINT virtualKey;
+} CHARACTER_KEYS[] = {{SDLK_COMMA, VK_OEM_COMMA}, {SDLK_PERIOD, VK_OEM_PERIOD}};
 
 UINT letterOrDigit(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z)
@@ -57,6 +65,9 @@ UINT virtualKeyOf(const SDL_Keysym& key) {
         return found->virtualKey;
     if (UINT code = letterOrDigit(key.sym))
         return code;
+    for (const auto& entry : CHARACTER_KEYS)
+        if (entry.key == key.sym)
+            return entry.virtualKey;
     // A layout without Latin letters there: the key's place names it.
     return letterOrDigitAt(key.scancode);
 }

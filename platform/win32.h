@@ -128,6 +128,10 @@ struct NOTIFYICONDATAA {
 #define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
@@ -143,6 +147,8 @@ struct NOTIFYICONDATAA {
 #define VK_NUMPAD8 0x68
 #define VK_NUMPAD9 0x69
 #define VK_F12 0x7B
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_PERIOD 0xBE
 
 // Accelerator flags.
 #define FVIRTKEY 0x01

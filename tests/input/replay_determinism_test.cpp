@@ -15,25 +15,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_state.h"
-#include "game/match_rules.h"
-#include "game/match_scene.h"
-#include "input/match_step.h"
-#include "input/recorded_match.h"
 #include "input/recording.h"
-#include "input/rounds.h"
-#include "platform/win32.h"
-#include "tank/tank.h"
 #include "tests/support/fresh_replay.h"
-#include "tests/support/match_stage.h"
 #include "tests/support/recording_edit.h"
-#include "tests/support/soak_pilot.h"
+#include "tests/support/scripted_match.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
-// After a wreck the players wait this many steps, then press Return for the next round.
-constexpr int WAIT_FOR_NEXT_ROUND = 40;
 // The step whose input the second replay changes (tank 2's forward control).
 constexpr size_t CHANGED_STEP = 900;
 
@@ -113,56 +102,8 @@ TEST_F(ReplayDeterminism, OneStepsChangedInputPartsTheDigestsAtThatStep) {
     EXPECT_EQ(result.played, CHANGED_STEP + 1) << "the replay stops where it parted";
 }
 
-// The scripted players: manoeuvres of a few seconds from a hash of their number, the turret
-// kept on the foe, the fire control always held; Return a while after each wreck.
-struct ScriptedPlayer {
-    Tank& tank;
-    Tank& foe;
-    int keys[7]; // forward, backward, left, right, turret left, turret right, fire
-};
-
-void press(int key, bool down) {
-    if (key < 0)
-        rightButtonDown = down;
-    else
-        KeyTable[key] = down ? 1 : 0;
-}
-
-void steer(const ScriptedPlayer& player, int step, int number) {
-    uint32_t x = static_cast<uint32_t>(step / 60 * 2 + number) * 2654435761u;
-    x ^= x >> 15;
-    press(player.keys[0], x % 8 < 4);
-    press(player.keys[1], x % 8 == 4);
-    press(player.keys[2], (x >> 4) % 4 == 0);
-    press(player.keys[3], (x >> 4) % 4 == 1);
-    double error = soak::aimError(player.tank, player.foe);
-    press(player.keys[4], error > 2);
-    press(player.keys[5], error < -2);
-    press(player.keys[6], true);
-}
-
 TEST(ReplayChild, DISABLED_Record) {
-    MatchStage& stage = matchStage();
-    RecordingWriter writer(environment("DUEL_REPLAY_FILE"));
-    ASSERT_TRUE(writer.ok());
-    RecordingDriver driver(writer, 1);
-    const ScriptedPlayer players[] = {
-        {tank1, tank2, {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_NUMPAD7, VK_NUMPAD9, -1}},
-        {tank2, tank1, {'W', 'S', 'A', 'D', 'Q', 'E', VK_CONTROL}},
-    };
-    int wreckedAt = -1;
-    for (int step = 0; step < matchSteps(); ++step) {
-        for (int p = 0; p < 2; ++p)
-            steer(players[p], step, p);
-        if (wreckedAt < 0 && roundCanEnd())
-            wreckedAt = step;
-        KeyTable[VK_RETURN] = wreckedAt >= 0 && step == wreckedAt + WAIT_FOR_NEXT_ROUND;
-        if (step > wreckedAt + WAIT_FOR_NEXT_ROUND)
-            wreckedAt = -1;
-        GameClock += 25;
-        driver.runFrame(&stage.device);
-    }
-    EXPECT_TRUE(writer.finish());
+    EXPECT_TRUE(recordScriptedMatch(environment("DUEL_REPLAY_FILE"), matchSteps(), 1));
 }
 
 } // namespace

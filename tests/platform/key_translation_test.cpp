@@ -40,6 +40,15 @@ const KeyCase KEY_CASES[] = {
     {"DigitByPlace", SDL_SCANCODE_1, SDLK_PLUS, KMOD_NONE, '1'},
     {"DigitZeroByPlace", SDL_SCANCODE_0, 0x00E9, KMOD_NONE, '0'},
     {"KeyWithoutCode", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, 0},
+    // The replay's keys.
+    {"Home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, VK_HOME},
+    {"End", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, VK_END},
+    {"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, VK_PRIOR},
+    {"PageDown", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, VK_NEXT},
+    {"Comma", SDL_SCANCODE_COMMA, SDLK_COMMA, KMOD_NONE, VK_OEM_COMMA},
+    {"Period", SDL_SCANCODE_PERIOD, SDLK_PERIOD, KMOD_NONE, VK_OEM_PERIOD},
+    // A layout with the comma elsewhere: the character decides, not the place.
+    {"CommaByLayout", SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE, VK_OEM_COMMA},
 };
 
 void PrintTo(const KeyCase& key, std::ostream* out) {
