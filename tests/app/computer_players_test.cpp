@@ -18,7 +18,7 @@
 #include "platform/win32.h"
 #include "playfield/gauge.h"
 #include "tank/tank.h"
-#include "tests/support/child_result.h"
+#include "tests/support/match_put_back.h"
 #include "tests/support/match_stage.h"
 
 namespace {
@@ -99,11 +99,11 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// In a child process forked from this one: the match from seed, two computers at the local
-// game for the given steps, and how it stands at the end (all zero: no report).
+// The match from seed, two computers at the local game for the given steps, and how it stands
+// at the end; the match is then put back as it was.
 Outcome outcomeOfComputersPlaying(unsigned int seed, int steps) {
     matchStage();
-    return resultInChild<Outcome>([&] {
+    return withMatchPutBack([&] {
         crt::srand(seed);
         ComputerPlayers computers;
         computers.start(COMPUTER_TANK_1 | COMPUTER_TANK_2, BotLevel::Normal);

@@ -17,7 +17,7 @@
 #include "scene/camera.h"
 #include "tank/tank.h"
 #include "tests/support/bot_arena.h"
-#include "tests/support/child_result.h"
+#include "tests/support/match_put_back.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
 
@@ -198,5 +198,5 @@ MatchFigures playBotMatch(const MatchSetup& setup) {
         fillWithRecordingSounds(gameWorld);
     }
 
-    return resultInChild<MatchFigures>([&] { return playCounted(setup); });
+    return withMatchPutBack([&] { return playCounted(setup); });
 }
