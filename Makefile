@@ -19,7 +19,8 @@ deps:
 	./scripts/install-deps
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) \
+		$(if $(DUEL_MAINTAINER),'-DDUEL_MAINTAINER=$(DUEL_MAINTAINER)')
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,8 +37,8 @@ play: deps
 	cd $(BUILD)/run && ./duel
 
 # The Debian package of the installed game, written to $(BUILD)/duel_<version>_<arch>.deb, and
-# what lintian finds in it (an error fails). The maintainer: DUEL_MAINTAINER="Name <address>" in
-# CMAKE_FLAGS, or DEBFULLNAME and DEBEMAIL, or the git author.
+# what lintian finds in it (an error fails). The maintainer: DUEL_MAINTAINER='Name <address>',
+# or DEBFULLNAME and DEBEMAIL, or the git author.
 PACKAGE_FILE = $(BUILD)/duel_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
 package: deps
 	$(MAKE) build
