@@ -70,7 +70,8 @@ TEST_P(SanitizedRun, RunsAgainOnlyTheTestsThatFailedForTheTracerAlone) {
     for (const StandIn& test : GetParam().tests) {
         fs::path program = build.path() / test.name;
         std::ofstream(program) << script(test);
-        tests << "add_test(" << test.name << " \"/bin/sh\" \"" << program.string() << "\")\n";
+        fs::permissions(program, fs::perms::owner_all);
+        tests << "add_test(" << test.name << " \"" << program.string() << "\")\n";
     }
     tests.close();
 
