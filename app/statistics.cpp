@@ -49,8 +49,9 @@ void writeNotice(HDC dc, const char* text, int x, int y) {
 
 void writeHeadline(HDC dc) {
     HFONT headline =
-        CreateFontA(-layout.size(30), layout.size(25), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+        CreateFontA(-layout.size(30), layout.size(25), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                    FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, headline);
     writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
     if (alive2 == 0)
@@ -67,8 +68,9 @@ void writeScores(HDC dc) {
     if (roundScore.round < 2)
         return;
     HFONT small =
-        CreateFontA(-layout.size(18), layout.size(12), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+        CreateFontA(-layout.size(18), layout.size(12), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                    FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, small);
     const int columns[PLAYER_COUNT] = {555, 170};
     for (int player = 0; player < PLAYER_COUNT; ++player) {

@@ -108,8 +108,8 @@ TEST_P(OverlayPlaces, TheTextsKeepTheirPlacesRelativeToThePicture) {
     const Region notice = placed(WRECK_NOTICE, size);
     const int noticeRedThere = play::countPixels(wreck, notice, noticeRed);
     EXPECT_GE(noticeRedThere, enough(150)) << "no wreck notice at its place";
-    EXPECT_GE(noticeRedThere, play::countPixels(wreck, {0, 0, size.width, size.height}, noticeRed) *
-                                  9 / 10)
+    EXPECT_GE(noticeRedThere,
+              play::countPixels(wreck, {0, 0, size.width, size.height}, noticeRed) * 9 / 10)
         << "the wreck notice is elsewhere";
 
     for (Region side : {LEFT_SCORE, RIGHT_SCORE})

@@ -26,13 +26,13 @@ TEST(ProgramStart, TheProgramGetsItsArgumentsEnvironmentDirectoryAndErrorFile) {
     TemporaryWorkingDirectory folder;
     std::filesystem::path errors = folder.path() / "errors.txt";
     std::filesystem::create_directory(folder.path() / "inside");
-    program_run::DuelProcess shell(program_run::Launch{
-        "sh",
-        (folder.path() / "inside").string(),
-        {"-c", "echo \"$0 $DUEL_START_CHECK $(pwd)\" >&2", "argument"},
-        {"DUEL_START_CHECK=set", "PATH=/usr/bin:/bin"},
-        false,
-        errors.string()});
+    program_run::DuelProcess shell(
+        program_run::Launch{"sh",
+                            (folder.path() / "inside").string(),
+                            {"-c", "echo \"$0 $DUEL_START_CHECK $(pwd)\" >&2", "argument"},
+                            {"DUEL_START_CHECK=set", "PATH=/usr/bin:/bin"},
+                            false,
+                            errors.string()});
     ASSERT_TRUE(shell.started());
     EXPECT_EQ(shell.waitForExit(60), 0);
     EXPECT_EQ(contents(errors), "argument set " + (folder.path() / "inside").string() + "\n");

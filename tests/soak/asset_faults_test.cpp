@@ -238,14 +238,14 @@ pid_t startCase(const fs::path& folder, const Case& c) {
     std::vector<std::string> environment = {"LP_NUM_THREADS=1", "DUEL_SCREEN=800x600x24"};
     if (c.damage == Damage::NoFonts)
         environment.push_back("FONTCONFIG_FILE=" + emptyFontConfiguration(folder).string());
-    return program_run::start(program_run::Launch{WITH_DISPLAY,
-                                                  folder.string(),
-                                                  {PLAY_CASE_PROGRAM, (folder / "run").string(),
-                                                   std::to_string(FRAMES)},
-                                                  environment,
-                                                  false,
-                                                  {}},
-                              true);
+    return program_run::start(
+        program_run::Launch{WITH_DISPLAY,
+                            folder.string(),
+                            {PLAY_CASE_PROGRAM, (folder / "run").string(), std::to_string(FRAMES)},
+                            environment,
+                            false,
+                            {}},
+        true);
 }
 
 std::string describeStatus(int status) {

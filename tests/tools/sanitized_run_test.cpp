@@ -37,8 +37,11 @@ const char LEAK[] = "==1==ERROR: LeakSanitizer: detected memory leaks\n"
 // The script writes its report where the sanitizers would, under the program's own name.
 std::string script(const StandIn& test) {
     std::string text = "#!/bin/sh\n"
-                       "if [ -e ran_" + test.name + " ]; then echo '[  PASSED  ] 1 test.'; exit 0; fi\n"
-                       "touch ran_" + test.name + "\n";
+                       "if [ -e ran_" +
+                       test.name +
+                       " ]; then echo '[  PASSED  ] 1 test.'; exit 0; fi\n"
+                       "touch ran_" +
+                       test.name + "\n";
     text += test.output == Output::Passed
                 ? "echo '[  PASSED  ] 1 test.'\n"
                 : "echo 'case_test.cpp:9: Failure'; echo '[  FAILED  ] Case.Check'\n";
@@ -75,9 +78,9 @@ TEST_P(SanitizedRun, RunsAgainOnlyTheTestsThatFailedForTheTracerAlone) {
     }
     tests.close();
 
-    std::string output = program_run::output(std::string(DUEL_SOURCE_DIR) +
-                                             "/scripts/run-sanitized-tests " +
-                                             build.path().string() + " 2 2>&1; echo status=$?");
+    std::string output =
+        program_run::output(std::string(DUEL_SOURCE_DIR) + "/scripts/run-sanitized-tests " +
+                            build.path().string() + " 2 2>&1; echo status=$?");
     SCOPED_TRACE(output);
     EXPECT_NE(output.find("status=" + std::to_string(GetParam().status)), std::string::npos);
     std::string runAgain = "run again for their leak check:";
@@ -95,12 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizedRunCase{"TracerDeathAlone", {TRACER_ONLY}, 0, "tracer_only"},
         SanitizedRunCase{"AnAssertionElsewhereStillFails",
                          {TRACER_ONLY, {"asserts", Output::Failure, Report::None, true}},
-                         1, "tracer_only"},
+                         1,
+                         "tracer_only"},
         SanitizedRunCase{"TracerDeathBesideAnAssertion",
-                         {{"both", Output::Failure, Report::TracerDeath, true}}, 1, ""},
+                         {{"both", Output::Failure, Report::TracerDeath, true}},
+                         1,
+                         ""},
         SanitizedRunCase{"ALeakFound", {{"leaks", Output::Passed, Report::Leak, true}}, 1, ""},
         SanitizedRunCase{"TracerDeathInAPassingTest",
-                         {{"child_died", Output::Passed, Report::TracerDeath, false}}, 0, ""},
+                         {{"child_died", Output::Passed, Report::TracerDeath, false}},
+                         0,
+                         ""},
         SanitizedRunCase{"AllPassed", {{"clean", Output::Passed, Report::None, false}}, 0, ""}),
     [](const testing::TestParamInfo<SanitizedRunCase>& info) { return info.param.name; });
 
