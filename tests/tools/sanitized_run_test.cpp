@@ -36,12 +36,10 @@ const char LEAK[] = "==1==ERROR: LeakSanitizer: detected memory leaks\n"
 
 // The script writes its report where the sanitizers would, under the program's own name.
 std::string script(const StandIn& test) {
-    std::string text = "#!/bin/sh\n"
-                       "if [ -e ran_" +
-                       test.name +
-                       " ]; then echo '[  PASSED  ] 1 test.'; exit 0; fi\n"
-                       "touch ran_" +
-                       test.name + "\n";
+    const std::string marker = "ran_" + test.name;
+    std::string text = "#!/bin/sh\n";
+    text += "if [ -e " + marker + " ]; then echo '[  PASSED  ] 1 test.'; exit 0; fi\n";
+    text += "touch " + marker + "\n";
     text += test.output == Output::Passed
                 ? "echo '[  PASSED  ] 1 test.'\n"
                 : "echo 'case_test.cpp:9: Failure'; echo '[  FAILED  ] Case.Check'\n";
@@ -78,9 +76,9 @@ TEST_P(SanitizedRun, RunsAgainOnlyTheTestsThatFailedForTheTracerAlone) {
     }
     tests.close();
 
-    std::string output =
-        program_run::output(std::string(DUEL_SOURCE_DIR) + "/scripts/run-sanitized-tests " +
-                            build.path().string() + " 2 2>&1; echo status=$?");
+    std::string command = DUEL_SOURCE_DIR;
+    command += "/scripts/run-sanitized-tests " + build.path().string() + " 2 2>&1; echo status=$?";
+    std::string output = program_run::output(command);
     SCOPED_TRACE(output);
     EXPECT_NE(output.find("status=" + std::to_string(GetParam().status)), std::string::npos);
     std::string runAgain = "run again for their leak check:";
