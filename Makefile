@@ -19,7 +19,8 @@ deps:
 	./scripts/install-deps
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) \
+		$(if $(DUEL_MAINTAINER),'-DDUEL_MAINTAINER=$(DUEL_MAINTAINER)')
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,15 +36,19 @@ play: deps
 	$(MAKE) build
 	cd $(BUILD)/run && ./duel
 
-# The Debian package of the installed game, written to $(BUILD)/duel_<version>_<arch>.deb.
+# The Debian package of the installed game, written to $(BUILD)/duel_<version>_<arch>.deb, and
+# what lintian finds in it (an error fails). The maintainer: DUEL_MAINTAINER='Name <address>',
+# or DEBFULLNAME and DEBEMAIL, or the git author.
+PACKAGE_FILE = $(BUILD)/duel_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
 package: deps
 	$(MAKE) build
 	cd $(BUILD) && cpack -G DEB
+	lintian --info --display-info --pedantic $(PACKAGE_FILE)
 
 # The package installed with apt-get into a fresh Debian 12 (mmdebstrap, from the Debian mirror)
 # and the game started there by its menu entry's command (about half a minute; root).
 package-check: package
-	./dist/check-fresh-install $(BUILD)/duel_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
+	./dist/check-fresh-install $(PACKAGE_FILE)
 
 # Builds and runs every benchmark, printing the figures (see docs/performance.md).
 bench: build

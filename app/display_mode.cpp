@@ -11,10 +11,10 @@ bool fullScreen = FULL_SCREEN;
 DWORD rate = D3DX_DEFAULT;
 
 // A borderless window that the display device makes cover the desktop; an ordinary window
-// that starts small and is maximised.
+// of the picture's own size (smaller where the desktop has no room for it) that is maximised.
 constexpr WindowPlacement FULL_SCREEN_PLACEMENT = {WS_POPUPWINDOW, 0, 0, 800, 600, SW_SHOWNORMAL};
 constexpr WindowPlacement WINDOWED_PLACEMENT = {
-    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 400, 320, SW_SHOWMAXIMIZED};
+    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, SW_SHOWMAXIMIZED};
 
 } // namespace
 

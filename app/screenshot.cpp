@@ -1,5 +1,8 @@
 #include "app/screenshot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,12 +52,8 @@ fs::path freePath(const fs::path& folder, const std::string& name) {
     return path;
 }
 
-void save(const screen_capture::RgbImage& image, const std::string& folder,
-          const std::string& name) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    fs::path path = freePath(folder, name);
-    if (!error && screen_capture::writePng(image, path.c_str())) {
+void showSaved(const fs::path& path, bool written) {
+    if (written) {
         notice = {tr("Sn\xedmek ulo\x9e"
                      "en:") +
                       (" " + path.filename().string()),
@@ -63,6 +62,28 @@ void save(const screen_capture::RgbImage& image, const std::string& folder,
     }
     std::fprintf(stderr, "duel: cannot save the screenshot %s\n", path.c_str());
     notice = {tr("Sn\xedmek se nepoda\xf8ilo ulo\x9eit"), timeGetTime()};
+}
+
+// The name is taken at once by an empty file, so that the next screenshot picks another while
+// this one is still being encoded off the frame loop.
+void save(const screen_capture::RgbImage& image, const std::string& folder,
+          const std::string& name) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::path path = freePath(folder, name);
+    int reserved = error ? -1 : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (reserved < 0) {
+        showSaved(path, false);
+        return;
+    }
+    close(reserved);
+    screen_capture::writePngLater(image, path.string(), [path](bool written) {
+        if (!written) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+        showSaved(path, written);
+    });
 }
 
 } // namespace

@@ -78,6 +78,10 @@ std::string installedDataFolder() {
     DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
     if (length == 0 || length >= sizeof program)
         return {};
+    // <prefix>/games/duel and <prefix>/bin/duel find <prefix>/share/duel; so does the
+    // debugging view in <prefix>/libexec/duel/, off the path.
     std::filesystem::path folder = std::filesystem::path(program).parent_path();
+    if (folder.filename() == "duel" && folder.parent_path().filename() == "libexec")
+        folder = folder.parent_path();
     return (folder.parent_path() / "share" / "duel").lexically_normal().string();
 }

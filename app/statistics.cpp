@@ -8,6 +8,7 @@
 #include "app/display_device.h"
 #include "app/screenshot.h"
 #include "game/match_rules.h"
+#include "game/overlay_layout.h"
 #include "input/match_step.h"
 #include "input/rounds.h"
 #include "net/match/network_driver.h"
@@ -18,6 +19,9 @@
 
 namespace {
 
+// The back buffer's layout of the frame being written.
+OverlayLayout layout;
+
 struct TextLine {
     const char* text;
     COLORREF colour;
@@ -27,7 +31,8 @@ struct TextLine {
 
 void writeLine(HDC dc, const TextLine& line) {
     SetTextColor(dc, line.colour);
-    TextOutA(dc, line.x, line.y, line.text, static_cast<int>(std::strlen(line.text)));
+    POINT at = layout.place(line.x, line.y);
+    TextOutA(dc, at.x, at.y, line.text, static_cast<int>(std::strlen(line.text)));
 }
 
 void writeNumberLine(HDC dc, const char* label, long value, const char* unit, COLORREF colour,
@@ -45,8 +50,9 @@ void writeNotice(HDC dc, const char* text, int x, int y) {
 
 void writeHeadline(HDC dc) {
     HFONT headline =
-        CreateFontA(-30, 25, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+        CreateFontA(-layout.size(30), layout.size(25), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                    FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, headline);
     writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
     if (alive2 == 0)
@@ -63,8 +69,9 @@ void writeScores(HDC dc) {
     if (roundScore.round < 2)
         return;
     HFONT small =
-        CreateFontA(-18, 12, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                    CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+        CreateFontA(-layout.size(18), layout.size(12), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                    FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, small);
     const int columns[PLAYER_COUNT] = {555, 170};
     for (int player = 0; player < PLAYER_COUNT; ++player) {
@@ -152,6 +159,21 @@ HRESULT drawStatistics() {
     HDC dc = nullptr;
     if (SUCCEEDED(displayBackBuffer()->GetDC(&dc))) {
         SetBkMode(dc, TRANSPARENT);
+        layout = OverlayLayout::forSurface(displayBackBuffer());
+        // The system font's 16-pixel cell, at the layout's scale, for the lines written in it.
+        HFONT text = layout.asLaidOut()
+                         ? nullptr
+                         : CreateFontA(layout.size(16), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "System");
+        HGDIOBJ kept = text ? SelectObject(dc, text) : nullptr;
+        auto release = [&] {
+            if (text) {
+                SelectObject(dc, kept);
+                DeleteObject(text);
+            }
+            displayBackBuffer()->ReleaseDC(dc);
+        };
         writeHeadline(dc);
         writeScores(dc);
         writeMatchEnd(dc);
@@ -168,7 +190,7 @@ HRESULT drawStatistics() {
         DWORD free = 0;
         HRESULT memory = displayDirectDraw()->GetAvailableVidMem(&caps, &total, &free);
         if (FAILED(memory)) {
-            displayBackBuffer()->ReleaseDC(dc);
+            release();
             return memory;
         }
         writeNumberLine(dc, tr("Pam\xec\x9d pro textury-celkem:"), total / 1000, "KB",
@@ -176,7 +198,7 @@ HRESULT drawStatistics() {
         writeNumberLine(dc, tr("Pam\xec\x9d pro textury-voln\xe1:"), free / 1000, "KB",
                         RGB(128, 128, 0), 65, 150);
         writeNetworkLines(dc);
-        displayBackBuffer()->ReleaseDC(dc);
+        release();
     }
     return present();
 }

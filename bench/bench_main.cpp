@@ -6,7 +6,6 @@
 //   duel_bench capture <case 0-3> <frames> <prefix>
 //   duel_bench compare <a.ppm> <b.ppm>
 //   duel_bench first-frame <report>         (the start-up benchmark's child)
-//   duel_bench bare-first-frame <report>    (the start-up benchmark's floor: no game)
 //   duel_bench play <case 0-3> <frames>     (the memory benchmark's child)
 //   duel_bench paced <frames>               processor time of normal play, paced
 //   duel_bench latency <presses> fire|drive key to screen and present intervals, paced
@@ -49,8 +48,6 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 && argv[1][0] != '-' ? argv[1] : "game";
     if (mode == "first-frame" && argc == 3)
         return firstFrameRun(argv[2]);
-    if (mode == "bare-first-frame" && argc == 3)
-        return bareFirstFrameRun(argv[2]);
     if (mode == "play" && argc == 4)
         return playRun(std::atoi(argv[2]), std::atoi(argv[3]));
     if (mode == "paced" && argc == 3)

@@ -4,11 +4,9 @@
 #include <cstdint>
 
 // The child of the start-up benchmark: writes the monotonic time of its first presented frame
-// to reportPath and ends.
+// and the number of shared libraries loaded to reportPath, and ends. Its floor is a program of
+// its own, bench/floor/bare_window.cpp.
 int firstFrameRun(const char* reportPath);
-
-// The same with no game: an OpenGL window cleared and presented once.
-int bareFirstFrameRun(const char* reportPath);
 
 // The child of the memory benchmark: plays frames whole frames of a case (0 to 3) and ends.
 int playRun(int caseIndex, int frames);

@@ -18,11 +18,12 @@ void printSummary() {
                     u.lowSeconds * 1e6, u.highSeconds * 1e6, u.particles,
                     u.particles > 0 ? u.stepSeconds * 1e9 / u.particles : 0.0);
     std::printf("\nProgram's whole frame (median, p10-p90)  particles    fps      ms   p10-p90 ms"
-                "   cpu ms\n");
+                "   cpu ms  trimmed ms\n");
     for (const auto& [name, frame] : f.frames)
-        std::printf("  %-37s %9.0f %6.1f %7.2f %6.2f-%-6.2f %7.2f\n", name.c_str(), frame.particles,
-                    1 / frame.medianSeconds, frame.medianSeconds * 1e3, frame.lowSeconds * 1e3,
-                    frame.highSeconds * 1e3, frame.cpuSeconds * 1e3);
+        std::printf("  %-37s %9.0f %6.1f %7.2f %6.2f-%-6.2f %7.2f %9.2f\n", name.c_str(),
+                    frame.particles, 1 / frame.medianSeconds, frame.medianSeconds * 1e3,
+                    frame.lowSeconds * 1e3, frame.highSeconds * 1e3, frame.cpuSeconds * 1e3,
+                    frame.meanSeconds * 1e3);
     std::printf("\nRecorded frames (5%% trimmed mean)  layer ms  p10-p90 ms  cpu ms   floor ms"
                 "  p10-p90 ms  cpu ms  ratio  rounds\n");
     for (const auto& [name, layer] : f.replay) {

@@ -1,7 +1,8 @@
-// Whole frames of the program (update, scene, statistics text, present), then the floor: many
+// Whole frames of the program (update, scene, statistics text, present), and the floor: many
 // frames of it recorded, and drawn again in turn through the layer and by bare OpenGL straight
-// into the window, in rounds, so that both meet the same load on a busy machine and the same
-// frames, whose fill varies from one to the next.
+// into the window. All three in rounds, after one round of each untimed, so that they meet the
+// same load on a busy machine and a renderer that has compiled its shaders, and the recorded
+// ones the same frames, whose fill varies from one to the next.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,9 +18,10 @@
 
 namespace {
 
-constexpr int PROGRAM_FRAMES = 100;
 constexpr int RECORDED_FRAMES = 24;
 constexpr int ROUNDS = 10;
+// The program's own frames a round: 100 in all.
+constexpr int PROGRAM_FRAMES = 10;
 constexpr double TRIM = 0.05;
 
 double threadSeconds() {
@@ -81,20 +83,18 @@ class BareRounds {
     std::optional<BareFrames> bare_;
 };
 
-FrameFigure programFrames(const FrameCase& frameCase) {
-    Samples wall, cpu;
-    double particles = 0;
+// A round of the program's own frames, each topped up to the case's load outside the timing;
+// the particles of each frame added up.
+void programRound(const FrameCase& frameCase, Samples& wall, Samples& cpu, double& particles) {
     for (int frame = 0; frame < PROGRAM_FRAMES; ++frame) {
         topUp(frameCase.load);
         timeRound(1, wall, cpu, [](size_t) { stepFrame(); });
         particles += puffCount;
     }
-    return figureOf(wall, cpu, particles / PROGRAM_FRAMES);
 }
 
 void frames(benchmark::State& state, const FrameCase* frameCase) {
     settleFrames(*frameCase);
-    FrameFigure program = programFrames(*frameCase);
     std::vector<RecordedFrame> recorded;
     std::vector<std::vector<BareTextLine>> text;
     double particles = 0;
@@ -110,16 +110,20 @@ void frames(benchmark::State& state, const FrameCase* frameCase) {
         state.SkipWithError("no bare OpenGL context with a depth buffer on the window");
         return;
     }
-    Samples layerWall, layerCpu, bareWall, bareCpu;
+    Samples programWall, programCpu, layerWall, layerCpu, bareWall, bareCpu;
+    double programParticles = 0;
     // One round of each untimed: the renderer compiles the floor's shaders on its first frames.
     {
-        Samples unused[4];
+        Samples unused[6];
+        double uncounted = 0;
+        programRound(*frameCase, unused[4], unused[5], uncounted);
         timeRound(recorded.size(), unused[0], unused[1],
                   [&](size_t frame) { replayThroughLayer(recorded[frame]); });
         bare.drawRound(unused[2], unused[3]);
     }
     std::vector<double> roundRatios;
     for (auto _ : state) {
+        programRound(*frameCase, programWall, programCpu, programParticles);
         double layer = timeRound(recorded.size(), layerWall, layerCpu,
                                  [&](size_t frame) { replayThroughLayer(recorded[frame]); });
         state.SetIterationTime(layer);
@@ -128,13 +132,14 @@ void frames(benchmark::State& state, const FrameCase* frameCase) {
     std::sort(roundRatios.begin(), roundRatios.end());
     FrameFigure& layer = figures().replay[frameCase->name];
     FrameFigure& reference = figures().bare[frameCase->name];
-    figures().frames[frameCase->name] = program;
+    figures().frames[frameCase->name] =
+        figureOf(programWall, programCpu, programParticles / (ROUNDS * PROGRAM_FRAMES));
     layer = figureOf(layerWall, layerCpu, particles);
     reference = figureOf(bareWall, bareCpu, particles);
     RatioFigure& ratio = figures().ratios[frameCase->name];
     ratio = {layer.meanSeconds / reference.meanSeconds, roundRatios.front(), roundRatios.back()};
     state.counters["particles"] = particles;
-    state.counters["program_fps"] = 1 / program.medianSeconds;
+    state.counters["program_fps"] = 1 / figures().frames[frameCase->name].medianSeconds;
     state.counters["layer_ms"] = layer.meanSeconds * 1e3;
     state.counters["bare_ms"] = reference.meanSeconds * 1e3;
     state.counters["ratio"] = ratio.ratio;

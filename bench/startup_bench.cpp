@@ -1,6 +1,7 @@
 // Start-up: from just before the program's process is made to its first presented frame,
-// assets included (the process ends there), beside a bare OpenGL window's; and the peak
-// resident memory of the program playing a case for a while. Each run is a process of its own.
+// assets included (the process ends there), beside the floor's, a program of its own that opens
+// a bare OpenGL window (bench/floor/); and the peak resident memory of the program playing a
+// case for a while. Each run is a process of its own.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,10 +48,27 @@ struct ChildRun {
     rusage usage{};
 };
 
-// Runs this program with the arguments and waits for it.
-ChildRun runChild(std::vector<std::string> arguments) {
+// The shared objects mapped into this process.
+size_t sharedLibraries() {
+    std::set<std::string> paths;
+    if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, maps)) {
+            std::string text = line;
+            size_t at = text.find('/');
+            if (at != std::string::npos && text.find(".so", at) != std::string::npos)
+                paths.insert(text.substr(at));
+        }
+        std::fclose(maps);
+    }
+    return paths.size();
+}
+
+// Runs a program (this one when none is named) with the arguments and waits for it.
+ChildRun runChild(std::vector<std::string> arguments, std::string program = {}) {
     ChildRun run;
-    std::string program = selfPath();
+    if (program.empty())
+        program = selfPath();
     std::vector<char*> argv{program.data()};
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -71,16 +90,18 @@ double seconds(const timeval& time) {
 struct StartupRuns {
     Samples wall, cpu;
     double peakKilobytes = 0;
+    double libraries = 0;
 };
 
 // Runs one child that writes the time of its first frame to report; its start-up time, none if
 // it showed no frame.
-std::optional<double> firstFrame(const char* mode, const std::string& report, StartupRuns& runs) {
+std::optional<double> firstFrame(const std::string& program, const std::string& report,
+                                 StartupRuns& runs) {
     std::remove(report.c_str());
-    ChildRun run = runChild({mode, report});
+    ChildRun run = runChild({"first-frame", report}, program);
     double shown = 0;
     FILE* file = std::fopen(report.c_str(), "r");
-    bool read = file && std::fscanf(file, "%lf", &shown) == 1;
+    bool read = file && std::fscanf(file, "%lf %lf", &shown, &runs.libraries) == 2;
     if (file)
         std::fclose(file);
     if (!run.ok || !read)
@@ -97,13 +118,13 @@ void startup(benchmark::State& state) {
     std::string report = "/tmp/duel_bench_first_frame_" + std::to_string(getpid());
     StartupRuns game, bare;
     for (auto _ : state) {
-        std::optional<double> time = firstFrame("first-frame", report, game);
+        std::optional<double> time = firstFrame({}, report, game);
         if (!time) {
             state.SkipWithError("the program presented no frame");
             break;
         }
         state.SetIterationTime(*time);
-        if (!firstFrame("bare-first-frame", report, bare)) {
+        if (!firstFrame(BARE_WINDOW_PROGRAM, report, bare)) {
             state.SkipWithError("the bare OpenGL window presented no frame");
             break;
         }
@@ -114,10 +135,12 @@ void startup(benchmark::State& state) {
     state.counters["ms_max"] = game.wall.quantile(1) * 1e3;
     state.counters["cpu_ms_median"] = game.cpu.quantile(0.5) * 1e3;
     state.counters["peak_rss_MB"] = game.peakKilobytes / 1024;
+    state.counters["libraries"] = game.libraries;
     state.counters["bare_ms_median"] = bare.wall.quantile(0.5) * 1e3;
     state.counters["bare_ms_min"] = bare.wall.quantile(0) * 1e3;
     state.counters["bare_ms_max"] = bare.wall.quantile(1) * 1e3;
     state.counters["bare_peak_rss_MB"] = bare.peakKilobytes / 1024;
+    state.counters["bare_libraries"] = bare.libraries;
 }
 
 BENCHMARK(startup)
@@ -157,7 +180,7 @@ int firstFrameRun(const char* reportPath) {
             return;
         double now = monotonicSeconds();
         if (FILE* file = std::fopen(reportPath, "w")) {
-            std::fprintf(file, "%.9f\n", now);
+            std::fprintf(file, "%.9f %zu\n", now, sharedLibraries());
             std::fclose(file);
         }
     };

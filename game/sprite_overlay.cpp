@@ -1,6 +1,7 @@
 #include "game/sprite_overlay.h"
 
 #include "game/game_world.h"
+#include "game/overlay_layout.h"
 #include "platform/d3dx.h"
 
 namespace {
@@ -33,10 +34,16 @@ void SpriteOverlay::render(IDirect3DDevice7* device) {
     device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+    IDirectDrawSurface7* target = nullptr;
+    OverlayLayout layout;
+    if (SUCCEEDED(device->GetRenderTarget(&target)) && target) {
+        layout = OverlayLayout::forSurface(target);
+        target->Release();
+    }
     for (const PanelPiece& piece : PANEL_PIECES) {
-        D3DXVECTOR3 point = {piece.x, piece.y, PANEL_DEPTH};
-        D3DXDrawSpriteSimple(gameWorld->textures[piece.slot], device, &point, 1.0f, 1.0f, 0.0f,
-                             nullptr, nullptr);
+        D3DXVECTOR3 point = {piece.x * layout.scale, piece.y * layout.scale, PANEL_DEPTH};
+        D3DXDrawSpriteSimple(gameWorld->textures[piece.slot], device, &point, 1.0f, layout.scale,
+                             0.0f, nullptr, nullptr);
     }
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);

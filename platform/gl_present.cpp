@@ -108,6 +108,7 @@ HRESULT GlDisplay::present() {
         stretchBackBuffer(viewport);
     if (displayTestSettings().capture || screen_capture::capturePending())
         capture();
+    screen_capture::deliverWrittenPngs();
     SDL_GL_SwapWindow(sdl);
     DisplayTestSettings& settings = displayTestSettings();
     settings.lastPresent = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace screen_capture {
@@ -22,5 +23,14 @@ struct RgbImage {
 void captureNextPresent(std::function<void(const RgbImage& screen)> use);
 // Writes the picture as a PNG file; false when it is empty or cannot be written.
 bool writePng(const RgbImage& image, const char* path);
+// The same off the frame loop: the picture is encoded and written on a worker thread of the
+// layer while the frames go on, pictures in the order given. done hears whether the file was
+// written on the thread that presents, at the first present after it was (or at
+// deliverWrittenPngs), so the layer's callers still see one thread.
+void writePngLater(RgbImage image, std::string path, std::function<void(bool written)> done);
+// True while a picture given to writePngLater has not been handed to its done yet.
+bool pngWritesPending();
+// Calls done for every picture written since the last call; a present calls it.
+void deliverWrittenPngs();
 
 } // namespace screen_capture

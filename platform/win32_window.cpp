@@ -1,5 +1,6 @@
 // Window classes and windows on SDL windows. A window handle is a number that names its
 // record, so a handle of a destroyed window is recognised and refused.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -52,6 +53,18 @@ Uint32 sdlFlagsFor(DWORD style) {
     if ((style & WS_CAPTION) != WS_CAPTION)
         flags |= SDL_WINDOW_BORDERLESS;
     return flags;
+}
+
+// A window with a title bar is no larger than the desktop's usable area: smaller, with its
+// shape kept, where that has no room for it.
+void fitIntoDesktop(int& width, int& height) {
+    SDL_Rect usable = {};
+    if (width < 1 || height < 1 || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 ||
+        usable.h < 1 || (width <= usable.w && height <= usable.h))
+        return;
+    double fit = std::min(double(usable.w) / width, double(usable.h) / height);
+    width = std::max(1, int(width * fit));
+    height = std::max(1, int(height * fit));
 }
 
 // The window procedure may set the smallest size the user can drag the window to.
@@ -186,6 +199,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     const WNDCLASSA& windowClass = found->second;
     int sdlX = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
     int sdlY = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        fitIntoDesktop(width, height);
     prepareOpenGlWindow((style & WS_CAPTION) != WS_CAPTION, width, height);
     SDL_Window* sdl = SDL_CreateWindow(utf8FromCp1250(windowName).c_str(), sdlX, sdlY, width,
                                        height, sdlFlagsFor(style));

@@ -18,9 +18,8 @@
 #include "platform/win32.h"
 #include "playfield/gauge.h"
 #include "tank/tank.h"
-#include "tests/support/child_result.h"
+#include "tests/support/match_put_back.h"
 #include "tests/support/match_stage.h"
-#include "tests/support/recording_sound.h"
 
 namespace {
 
@@ -100,22 +99,11 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// The match set up for children forked from this process: sound buffers that only record, so
-// that a child never waits on a lock the sound library's thread held at the fork.
-void prepareForkedMatches() {
-    static bool prepared = false;
-    matchStage();
-    if (!prepared) {
-        prepared = true;
-        fillWithRecordingSounds(gameWorld);
-    }
-}
-
-// In a child process forked from this one: the match from seed, two computers at the local
-// game for the given steps, and how it stands at the end (all zero: no report).
+// The match from seed, two computers at the local game for the given steps, and how it stands
+// at the end; the match is then put back as it was.
 Outcome outcomeOfComputersPlaying(unsigned int seed, int steps) {
-    prepareForkedMatches();
-    return resultInChild<Outcome>([&] {
+    matchStage();
+    return withMatchPutBack([&] {
         crt::srand(seed);
         ComputerPlayers computers;
         computers.start(COMPUTER_TANK_1 | COMPUTER_TANK_2, BotLevel::Normal);

@@ -102,7 +102,7 @@ TEST(BotMatches, TheStrongerLevelWinsAndEveryMatchEndsInAWreckInTime) {
         for (size_t i = 0; i < series.matches.size(); ++i) {
             const MatchFigures& m = series.matches[i];
             SCOPED_TRACE(std::string(pairing.name) + ", match " + std::to_string(i));
-            ASSERT_TRUE(m.played) << "the match's process did not report";
+            ASSERT_TRUE(m.played) << "the match was not played";
             EXPECT_GE(m.winner, 0) << "no wreck within " << pairing.limitSeconds << " s";
             wins += m.winner == series.strongerPlayer[i];
             for (int player = 0; player < 2; ++player) {

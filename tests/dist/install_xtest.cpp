@@ -54,8 +54,10 @@ std::pair<int, int> pngSize(const fs::path& path) {
 
 TEST_F(Installed, EveryFileIsInItsPlace) {
     std::vector<std::string> expected = {
-        "bin/duel",
-        "bin/duel_boxview",
+        "games/duel",
+        "libexec/duel/duel_boxview",
+        "share/doc/duel/copyright",
+        "share/doc/duel/changelog.gz",
         std::string("share/applications/") + APP_ID + ".desktop",
         std::string("share/metainfo/") + APP_ID + ".metainfo.xml",
         "share/man/man6/duel.6.gz",
@@ -65,7 +67,7 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
         expected.push_back(std::string("share/duel/") + file.name);
     for (const std::string& path : expected)
         EXPECT_TRUE(fs::is_regular_file(installed(path))) << path;
-    for (const char* program : {"bin/duel", "bin/duel_boxview"})
+    for (const char* program : {"games/duel", "libexec/duel/duel_boxview"})
         EXPECT_NE(fs::status(installed(program)).permissions() & fs::perms::owner_exec,
                   fs::perms::none)
             << program;
@@ -99,7 +101,7 @@ TEST_F(Installed, TheDesktopEntryTheMetainfoAndTheManualPassTheirCheckers) {
 TEST_F(Installed, TheInstalledProgramStartedFromTheRootPlaysTheMatchWritingNothingThere) {
     const auto before = filesUnder(prefix->path());
     TemporaryFolder home;
-    expectShowsTheMatch(installed("bin/duel"), home.path(), "installed_from_root");
+    expectShowsTheMatch(installed("games/duel"), home.path(), "installed_from_root");
     EXPECT_EQ(filesUnder(prefix->path()), before);
     std::vector<std::string> written;
     for (const auto& [path, file] : filesUnder(home.path()))
@@ -115,7 +117,13 @@ TEST_F(Installed, AMovedInstallationStillFindsItsFilesWhateverTheSettingsHold) {
     TemporaryFolder home;
     fs::create_directories(home.path() / "config/duel");
     std::ofstream(home.path() / "config/duel/settings") << "display = ???\n\x01\x02\x03\n";
-    expectShowsTheMatch(moved.path() / "elsewhere/bin/duel", home.path(), "installed_moved");
+    expectShowsTheMatch(moved.path() / "elsewhere/games/duel", home.path(), "installed_moved");
+}
+
+// The debugging view, kept off the path, finds the same game files.
+TEST_F(Installed, TheBoxViewOffThePathFindsTheGameFiles) {
+    TemporaryFolder home;
+    expectShowsTheMatch(installed("libexec/duel/duel_boxview"), home.path(), "installed_boxview");
 }
 
 } // namespace

@@ -29,15 +29,19 @@ TEST(Package, DependsOnWhatTheGameLoadsAndPlaysWhenUnpacked) {
                                    "libfontconfig1", "libgl1-mesa-dri", "fonts-dejavu-core"})
         EXPECT_NE(depends.find(dependency), std::string::npos) << dependency;
     EXPECT_EQ(output("dpkg-deb --field '" + package + "' Section"), "games");
+    // What a distribution's checker finds: no error, no warning.
+    const std::string findings =
+        output("lintian --fail-on none '" + package + "' 2>&1 | grep '^[EW]:'");
+    EXPECT_EQ(findings, "");
 
     const fs::path root = work.path() / "root";
     ASSERT_EQ(std::system(("dpkg -x '" + package + "' '" + root.string() + "'").c_str()), 0);
-    // The command is a program name, found on the path: the package's bin folder.
+    // The command is a program name, found on the path: the package's games folder.
     const std::string command = output("sed -n 's/^Exec=//p' '" + root.string() +
                                        "/usr/share/applications/io.github.duel.Duel.desktop'");
     ASSERT_EQ(command, "duel");
     TemporaryFolder home;
-    expectShowsTheMatch(root / "usr/bin" / command, home.path(), "package_from_root");
+    expectShowsTheMatch(root / "usr/games" / command, home.path(), "package_from_root");
 }
 
 } // namespace

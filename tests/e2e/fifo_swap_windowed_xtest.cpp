@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int MAXIMISED = 2, SWAP = 20, RESIZE = 21, END = 60;
+constexpr int SWAP = 20, RESIZE = 21, END = 60;
 const char* const SWAPPED[] = {"T12.bmp", "Flare2.dds"};
 
 TEST(FifoSwap, TheResizeAfterItReloadsTheTexturesWithoutWaitingOnTheFifos) {
@@ -40,7 +40,6 @@ TEST(FifoSwap, TheResizeAfterItReloadsTheTexturesWithoutWaitingOnTheFifos) {
     script.frames = END;
     script.captures = {END - 1};
     script.runDirectory = run;
-    script.inputs.push_back(play::resizeWindow(MAXIMISED, 800, 600));
     script.inputs.push_back({SWAP, false, [run](HWND) {
                                  for (const char* file : SWAPPED) {
                                      fs::remove(fs::path(run) / file);

@@ -9,9 +9,9 @@ namespace {
 
 using namespace match_view;
 
-// Without a window manager the maximised window keeps its 400 by 320: the desktop's maximise
-// is played by giving it 800 by 600 at once.
-constexpr int MAXIMISED = 2;
+// Without a window manager the maximised window keeps the picture's 800 by 600: the user's
+// resizing is played by giving it 640 by 480, then 800 by 600 again.
+constexpr int SHRUNK = 2, RESIZED_BACK = 3;
 // Tank 1's turret swung by 20 degrees, so the match is not as it started; tank 2 fires away
 // from tank 1, so the shell's smoke and flash are in the air when the window is minimised.
 constexpr int SWING = 10, SWING_END = 30, FIRST_SHOT = 50;
@@ -28,7 +28,8 @@ class WindowedRestore : public testing::Test {
         script.frames = END;
         script.captures = {BEFORE, REPAINT, AFTER, DRIVE, DRIVE_END};
         script.windowFrames = true;
-        script.inputs.push_back(play::resizeWindow(MAXIMISED, 800, 600));
+        script.inputs.push_back(play::resizeWindow(SHRUNK, 640, 480));
+        script.inputs.push_back(play::resizeWindow(RESIZED_BACK, 800, 600));
         play::hold(script.inputs, SDL_SCANCODE_KP_7, SWING, SWING_END);
         play::hold(script.inputs, SDL_SCANCODE_LCTRL, FIRST_SHOT, FIRST_SHOT + 2);
         script.inputs.push_back(
@@ -67,9 +68,9 @@ TEST_F(WindowedRestore, TheProgramRanTheWholeScript) {
     EXPECT_EQ(played->capture(AFTER).window.width, 800);
 }
 
-// At the start, when the window got its new size, and when it was restored.
+// At the start, when the window got each new size, and when it was restored.
 TEST_F(WindowedRestore, EveryResizeAndRestoreCreatesTheDeviceAnew) {
-    EXPECT_EQ(creations, (std::vector<int>{0, MAXIMISED - 1, MINIMISE - 1}));
+    EXPECT_EQ(creations, (std::vector<int>{0, SHRUNK - 1, RESIZED_BACK - 1, MINIMISE - 1}));
 }
 
 // No frame step ran while the window was minimised: the first step after the restore draws

@@ -68,6 +68,8 @@ TEST_F(ControlPanelTest, DrawsSixPiecesBlendedWithPointFilteringAndRestoresLinea
         renderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA),
         stageState(D3DTSS_MINFILTER, D3DTFN_POINT),
         stageState(D3DTSS_MAGFILTER, D3DTFG_POINT),
+        // The target's size places the panel (none here: as laid out for 800 by 600).
+        "GetRenderTarget",
     };
     for (int i = 0; i < 6; ++i) {
         expected.push_back("SetTexture");
@@ -99,6 +101,38 @@ TEST_F(ControlPanelTest, DrawsSixPiecesBlendedWithPointFilteringAndRestoresLinea
         EXPECT_FLOAT_EQ((top + bottom) / 2, PIECES[i].y);
         EXPECT_FLOAT_EQ(right - left, 128) << "scale 1, the whole texture";
         EXPECT_FLOAT_EQ(bottom - top, 128);
+    }
+}
+
+// In a picture of another size the panel keeps its corner and its shape, scaled by the
+// smaller of the picture's ratios to 800 by 600.
+TEST_F(ControlPanelTest, ThePanelKeepsItsShapeScaledToThePicture) {
+    const struct {
+        DWORD width, height;
+        float scale;
+    } pictures[] = {{1600, 1200, 2.0f}, {640, 480, 0.8f}, {1920, 1061, 1061.0f / 600}};
+    panel.attach(&world);
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(std::to_string(picture.width) + "x" + std::to_string(picture.height));
+        FakeTexture target(picture.width, picture.height);
+        device.renderTarget = &target;
+        device.calls.clear();
+        panel.render(&device);
+        auto draws = device.callsNamed("DrawPrimitive");
+        ASSERT_EQ(draws.size(), 6u);
+        for (int i = 0; i < 6; ++i) {
+            auto quad = draws[i]->verticesAs<D3DTLVERTEX>();
+            ASSERT_EQ(quad.size(), 4u);
+            float left = quad[0].sx, right = quad[0].sx;
+            for (const D3DTLVERTEX& v : quad) {
+                left = std::min(left, v.sx);
+                right = std::max(right, v.sx);
+            }
+            EXPECT_NEAR((left + right) / 2, PIECES[i].x * picture.scale, 0.01f);
+            EXPECT_NEAR(right - left, 128 * picture.scale, 0.01f);
+        }
+        device.renderTarget = nullptr;
+        EXPECT_EQ(target.refCount(), 1u) << "the target's reference given back";
     }
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -232,25 +233,19 @@ struct Running {
 // The runner starts on a virtual X display of its own, in a process group of its own, so that a
 // case stopped at the time limit takes its display with it.
 pid_t startCase(const fs::path& folder, const Case& c) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (c.damage == Damage::NoFonts)
-            setenv("FONTCONFIG_FILE", emptyFontConfiguration(folder).c_str(), 1);
-        // The cases run side by side: one rendering thread each, on a desktop the size of the
-        // picture, keeps them from crowding each other out.
-        setenv("LP_NUM_THREADS", "1", 1);
-        setenv("DUEL_SCREEN", "800x600x24", 1);
-        if (chdir(folder.c_str()) == 0) {
-            std::string run = (folder / "run").string();
-            std::string frames = std::to_string(FRAMES);
-            execl(WITH_DISPLAY, WITH_DISPLAY, PLAY_CASE_PROGRAM, run.c_str(), frames.c_str(),
-                  nullptr);
-        }
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    return pid;
+    // The cases run side by side: one rendering thread each, on a desktop the size of the
+    // picture, keeps them from crowding each other out.
+    std::vector<std::string> environment = {"LP_NUM_THREADS=1", "DUEL_SCREEN=800x600x24"};
+    if (c.damage == Damage::NoFonts)
+        environment.push_back("FONTCONFIG_FILE=" + emptyFontConfiguration(folder).string());
+    return program_run::start(
+        program_run::Launch{WITH_DISPLAY,
+                            folder.string(),
+                            {PLAY_CASE_PROGRAM, (folder / "run").string(), std::to_string(FRAMES)},
+                            environment,
+                            false,
+                            {}},
+        true);
 }
 
 std::string describeStatus(int status) {

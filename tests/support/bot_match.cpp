@@ -19,7 +19,7 @@
 #include "scene/camera.h"
 #include "tank/tank.h"
 #include "tests/support/bot_arena.h"
-#include "tests/support/child_result.h"
+#include "tests/support/match_put_back.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
 
@@ -268,10 +268,10 @@ void prepareStage() {
 
 MatchFigures playBotMatch(const MatchSetup& setup) {
     prepareStage();
-    return resultInChild<MatchFigures>([&] { return playCounted(setup); });
+    return withMatchPutBack([&] { return playCounted(setup); });
 }
 
 RoundsFigures playBotRounds(const MatchSetup& setup, int rounds, const bool adaptive[2]) {
     prepareStage();
-    return resultInChild<RoundsFigures>([&] { return playRoundsHere(setup, rounds, adaptive); });
+    return withMatchPutBack([&] { return playRoundsHere(setup, rounds, adaptive); });
 }

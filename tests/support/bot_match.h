@@ -1,7 +1,7 @@
 // Matches with the computer opponent played headless: the set-up match of match_stage, stepped
 // by the match rules with each player's chosen actions written where the rules read them, no
-// frame drawn. Each match runs in a child process forked from the set-up one, so every match
-// starts from the same untouched start of a match.
+// frame drawn. Each match starts from the set-up one and the match's whole state is restored
+// after it, so every match starts from the same untouched start of a match.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ struct SideFigures {
 };
 
 struct MatchFigures {
-    bool played = false; // the child reported back
+    bool played = false; // the match was played
     int winner = -1;     // the player whose opponent was wrecked first; -1: no wreck in time
     float seconds = 0;   // game time of the wreck, or of the limit
     SideFigures side[2]; // by player: 0 drives tank 1, 1 tank 2

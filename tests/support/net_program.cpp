@@ -52,18 +52,15 @@ VirtualDisplay::VirtualDisplay() {
     int fds[2];
     if (pipe(fds) != 0)
         return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        close(fds[0]);
-        int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 2);
-        std::string fd = std::to_string(fds[1]);
-        std::string size =
-            std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    std::string size = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+    pid_ = program_run::start(program_run::Launch{
+        "Xvfb",
+        "",
+        {"-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp"},
+        {},
+        true,
+        {}});
     close(fds[1]);
     char text[16] = {};
     ssize_t read = 0;

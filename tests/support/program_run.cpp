@@ -1,6 +1,8 @@
 #include "tests/support/program_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,27 +26,71 @@ std::string output(const std::string& command) {
     return text;
 }
 
+namespace {
+
+// This process's environment with the launch's variables put in, each replacing one of its
+// name.
+std::vector<std::string> environmentWith(const std::vector<std::string>& added) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        std::string entry = *variable;
+        std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& other : added)
+            replaced = replaced || other.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), added.begin(), added.end());
+    return environment;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (std::string& text : texts)
+        list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+} // namespace
+
+pid_t start(const Launch& launch, bool ownProcessGroup) {
+    std::vector<std::string> arguments = {launch.program};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<std::string> environment = environmentWith(launch.environment);
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string errors = !launch.errorFile.empty() ? launch.errorFile
+                         : launch.quietErrors      ? "/dev/null"
+                                                   : "";
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!launch.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownProcessGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    pid_t pid = -1;
+    bool searched = launch.program.find('/') == std::string::npos;
+    int failed = (searched ? posix_spawnp : posix_spawn)(&pid, launch.program.c_str(), &actions,
+                                                         &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
 DuelProcess::DuelProcess(bool quietErrors)
     : DuelProcess(Launch{"./duel", DUEL_RUN_DIR, {}, {}, quietErrors, {}}) {}
 
-DuelProcess::DuelProcess(const Launch& launch) {
-    std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
-    for (const std::string& argument : launch.arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-        if (!launch.errorFile.empty())
-            std::freopen(launch.errorFile.c_str(), "w", stderr);
-        else if (launch.quietErrors)
-            std::freopen("/dev/null", "w", stderr);
-        for (const std::string& variable : launch.environment)
-            putenv(const_cast<char*>(variable.c_str()));
-        if (chdir(launch.directory.c_str()) == 0)
-            execv(launch.program.c_str(), argv.data());
-        _exit(127);
-    }
-}
+DuelProcess::DuelProcess(const Launch& launch) : pid_(start(launch)) {}
 
 DuelProcess::DuelProcess(const std::vector<std::string>& arguments, const std::string& errorFile)
     : DuelProcess(Launch{"./duel", DUEL_RUN_DIR, arguments, {}, false, errorFile}) {}

@@ -23,6 +23,14 @@ struct Launch {
     std::string errorFile;
 };
 
+// Starts the program and returns its process id, or -1 when it could not be started. The child
+// runs none of this process's code before the program: what it needs is made here, and
+// posix_spawn only opens standard error, changes directory and executes in it, so a lock that
+// another thread of this process (a sound mixer, a renderer) held at that moment cannot stop
+// it. A program named without a slash is looked for on PATH. In a process group of its own,
+// the group can be killed at once.
+pid_t start(const Launch& launch, bool ownProcessGroup = false);
+
 class DuelProcess {
   public:
     // Starts ./duel in the run directory; with quietErrors its standard error is discarded.
