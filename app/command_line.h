@@ -22,6 +22,8 @@ struct CommandLine {
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
     uint16_t port = 0; // the port to host on or join; 0: the default
+    // --menu: the title menu, or with a mode's options that mode with the way back to it.
+    bool menu = false;
 };
 
 // The tanks --bot gives the computer.

@@ -6,6 +6,7 @@
 #include "app/statistics.h"
 #include "game/match_scene.h"
 #include "input/match_step.h"
+#include "menu/front_end.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ bool updateAndDraw() {
     if (FAILED(runMatchFrame(device)))
         return false;
     drawScene(device);
+    drawFrontEnd(device);
     return true;
 }
 

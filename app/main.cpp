@@ -8,6 +8,8 @@
 #include "app/match_session.h"
 #include "app/shell.h"
 #include "app/start_settings.h"
+#include "menu/front_end.h"
+#include "menu/mode_launch.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -43,8 +45,12 @@ int main(int argc, char** argv) {
     setModuleResources(&programResources);
     MatchSession session;
     int exitCode = 0;
-    if (!session.start(line, exitCode))
+    if (!session.start(line, exitCode)) {
+        // A mode the menu chose that cannot start gives the title menu back.
+        if (line.menu)
+            runProgram(titleLaunch().arguments);
         return exitCode;
+    }
     // A replay plays the inputs it recorded, the computer's among them.
     ComputerPlayers computers;
     if (line.replayPath.empty())
@@ -52,6 +58,11 @@ int main(int argc, char** argv) {
     else if (line.computerTanks)
         std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
                              "recording holds\n");
+    startFrontEnd(line);
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
-    return session.finish(exitCode);
+    exitCode = session.finish(exitCode);
+    finishFrontEnd(line, exitCode);
+    if (!nextProgram().empty())
+        runProgram(nextProgram());
+    return exitCode;
 }

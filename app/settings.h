@@ -5,9 +5,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "input/action_keys.h"
+
+constexpr size_t JOINED_KEPT = 5;
 
 struct Settings {
     bool fullScreen = true;
@@ -17,6 +20,16 @@ struct Settings {
     int keys[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
     // Each tank's pad: PAD_ANY, PAD_NONE or a user index (input/pad_seats.h).
     int pads[PLAYER_COUNT] = {};
+    // Percent of the sounds' own levels, 0 to 100.
+    int volume = 100;
+    // The statistics lines in the top-left corner.
+    bool statistics = true;
+    // cs, en or auto (from LANGUAGE and LC_MESSAGES).
+    std::string language = "cs";
+    // Matches started from the menu are recorded into the recordings folder.
+    bool recordings = true;
+    // The addresses last joined from the menu, the newest first (at most JOINED_KEPT).
+    std::vector<std::string> joined;
 
     // The game's own keys and the build's display.
     Settings();
@@ -27,6 +40,9 @@ struct SettingsProblem {
     int line; // from 1; 0 for the file as a whole
     std::string text;
 };
+
+// Every setting as its line's name and value, in the order of the file.
+std::vector<std::pair<std::string, std::string>> settingLines(const Settings& settings);
 
 // Reads the text over the given settings, line by line.
 void readSettings(std::string_view text, Settings& settings,

@@ -2,10 +2,14 @@
 #include "app/settings.h"
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
+#include "app/statistics.h"
+#include "sound/master_volume.h"
 
 void applySettings(const Settings& settings) {
     setFullScreenMode(settings.fullScreen);
     setRefreshRate(settings.refreshRate);
+    setMasterVolume(settings.volume);
+    showStatistics(settings.statistics);
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             bindKey(player, index, settings.keys[player][index]);

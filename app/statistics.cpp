@@ -17,6 +17,8 @@
 
 namespace {
 
+bool statisticsShown = true;
+
 struct TextLine {
     const char* text;
     COLORREF colour;
@@ -108,6 +110,26 @@ void writeNetworkLines(HDC dc) {
         RGB(0, 128, 0), 65, 180);
 }
 
+// The frames, sprites, texture memory and network figures in the top-left corner.
+HRESULT writeStatisticsLines(HDC dc) {
+    writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
+                    105);
+    writeNumberLine(dc, "Sprajtek:", puffCount, "", RGB(0, 128, 0), 65, 120);
+
+    DDSCAPS2 caps = {DDSCAPS_TEXTURE, 0, 0, 0};
+    DWORD total = 0;
+    DWORD free = 0;
+    HRESULT memory = displayDirectDraw()->GetAvailableVidMem(&caps, &total, &free);
+    if (FAILED(memory))
+        return memory;
+    writeNumberLine(dc, "Pam\xec\x9d pro textury-celkem:", total / 1000, "KB", RGB(240, 240, 0),
+                    65, 135);
+    writeNumberLine(dc, "Pam\xec\x9d pro textury-voln\xe1:", free / 1000, "KB",
+                    RGB(128, 128, 0), 65, 150);
+    writeNetworkLines(dc);
+    return S_OK;
+}
+
 HRESULT present() {
     HRESULT result = displayContext()->UpdateFrame(0);
     if (result != DDERR_SURFACELOST && result != DDERR_SURFACEBUSY)
@@ -122,6 +144,10 @@ HRESULT present() {
 
 } // namespace
 
+void showStatistics(bool shown) {
+    statisticsShown = shown;
+}
+
 HRESULT drawStatistics() {
     if (!displayRenderTarget() || displayReleased() == 1)
         return E_FAIL;
@@ -132,24 +158,10 @@ HRESULT drawStatistics() {
         writeScores(dc);
         writeDriverNotice(dc);
         writeScreenshotNotice(dc);
-        writeNumberLine(dc, "Sn\xedmk\xf9 za vte\xf8inu:", FramesPerSecond, "", RGB(0, 240, 0), 65,
-                        105);
-        writeNumberLine(dc, "Sprajtek:", puffCount, "", RGB(0, 128, 0), 65, 120);
-
-        DDSCAPS2 caps = {DDSCAPS_TEXTURE, 0, 0, 0};
-        DWORD total = 0;
-        DWORD free = 0;
-        HRESULT memory = displayDirectDraw()->GetAvailableVidMem(&caps, &total, &free);
-        if (FAILED(memory)) {
-            displayBackBuffer()->ReleaseDC(dc);
-            return memory;
-        }
-        writeNumberLine(dc, "Pam\xec\x9d pro textury-celkem:", total / 1000, "KB", RGB(240, 240, 0),
-                        65, 135);
-        writeNumberLine(dc, "Pam\xec\x9d pro textury-voln\xe1:", free / 1000, "KB",
-                        RGB(128, 128, 0), 65, 150);
-        writeNetworkLines(dc);
+        HRESULT lines = statisticsShown ? writeStatisticsLines(dc) : S_OK;
         displayBackBuffer()->ReleaseDC(dc);
+        if (FAILED(lines))
+            return lines;
     }
     return present();
 }

@@ -37,3 +37,10 @@ bool parseBotLevel(const char* text, BotLevel* level) {
         }
     return false;
 }
+
+std::vector<const char*> botLevelNames() {
+    std::vector<const char*> names;
+    for (const LevelRow& row : LEVELS)
+        names.push_back(row.name);
+    return names;
+}

@@ -3,6 +3,8 @@
 // sees or what it may do.
 #pragma once
 
+#include <vector>
+
 enum class BotLevel { Easy, Normal, Hard };
 
 struct BotSkill {
@@ -16,6 +18,9 @@ struct BotSkill {
 };
 
 const BotSkill& botSkill(BotLevel level);
+
+// The levels' names in the order from the weakest, as --bot-level and the menu take them.
+std::vector<const char*> botLevelNames();
 
 // "easy", "normal" or "hard"; false for anything else.
 bool parseBotLevel(const char* text, BotLevel* level);

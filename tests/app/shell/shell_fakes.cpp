@@ -9,6 +9,7 @@
 #include "game/match_scene.h"
 #include "input/local_pads.h"
 #include "input/match_step.h"
+#include "menu/front_end.h"
 #include "platform/win32.h"
 
 FakeGame fakeGame;
@@ -96,3 +97,10 @@ HRESULT drawScene(IDirect3DDevice7*) {
     ++fakeGame.scenesDrawn;
     return S_OK;
 }
+
+// The shell runs without the front end (no --menu, no menu opened).
+bool frontEndMessage(HWND, UINT, WPARAM, LPARAM) {
+    return false;
+}
+
+void drawFrontEnd(IDirect3DDevice7*) {}
