@@ -157,7 +157,7 @@ void drawMenuNotice(const char* text) {
     withDc([&](HDC dc) {
         HFONT font = menuFont(ITEM_FONT_HEIGHT, 0);
         HGDIOBJ kept = SelectObject(dc, font);
-        writeLit(dc, text, 370, 70);
+        writeLit(dc, text, 372, 44);
         SelectObject(dc, kept);
         DeleteObject(font);
     });

@@ -123,7 +123,10 @@ std::vector<RecordingEntry> listRecordings(const std::string& folder) {
                 (recording.steps.back().clock - recording.steps.front().clock) * 0.001f + 0.025f;
         entries.push_back(entry);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const RecordingEntry& a, const RecordingEntry& b) { return a.name > b.name; });
+    // The folder's own recordings newest first, then whatever else stands there.
+    std::sort(entries.begin(), entries.end(), [](const RecordingEntry& a, const RecordingEntry& b) {
+        bool ourA = namedAsRecording(a.name), ourB = namedAsRecording(b.name);
+        return ourA != ourB ? ourA : a.name > b.name;
+    });
     return entries;
 }

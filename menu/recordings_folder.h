@@ -34,6 +34,7 @@ struct RecordingEntry {
     std::string score; // "3:2", empty when not known
 };
 
-// Every entry of the folder, newest name first. One that cannot be read as a recording (damaged,
-// cut short, another program's file, not a regular file, unreadable) is listed as damaged.
+// Every entry of the folder: its own recordings newest first, then the rest. One that cannot be
+// read as a recording (damaged, cut short, another program's file, not a regular file,
+// unreadable) is listed as damaged.
 std::vector<RecordingEntry> listRecordings(const std::string& folder);
