@@ -28,6 +28,7 @@
 #include "menu/title_driver.h"
 #include "net/match/network_driver.h"
 #include "platform/win32.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -285,6 +286,11 @@ bool frontEndMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     FrontEnd& end = *frontEnd;
     if (message == WM_KEYUP && end.keysTaken.erase(wParam))
         return true;
+    // Escape's press reaches the window as the accelerator table's command.
+    if (message == WM_COMMAND && LOWORD(wParam) == COMMAND_ESCAPE && menuOpen()) {
+        message = WM_KEYDOWN;
+        wParam = VK_ESCAPE;
+    }
     if (menuOpen())
         return messageForMenu(message, wParam, lParam);
     if (message == WM_KEYDOWN && wParam == VK_F10 && end.behind != Behind::Title) {

@@ -59,7 +59,7 @@ void drawPanel(IDirect3DDevice7* device, int focusRow) {
          0.7f, 2);
     if (focusRow >= 0) {
         int top = FIRST_ROW_Y + focusRow * ROW_HEIGHT;
-        tile(device, gauge, BAR, PANEL_LEFT + 8, top, PANEL_RIGHT - 8, top + ROW_HEIGHT - 2, 0.55f,
+        tile(device, gauge, BAR, PANEL_LEFT + 8, top, PANEL_RIGHT - 8, top + ROW_HEIGHT - 2, 0.7f,
              ROW_HEIGHT - 2);
     }
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
