@@ -102,6 +102,16 @@ bool MenuProgram::waitForMatch(int seconds) const {
     });
 }
 
+bool MenuProgram::focusWindow(int seconds) const {
+    std::string window = program_run::output("timeout " + std::to_string(seconds) +
+                                             " xdotool search --sync --onlyvisible --pid " +
+                                             std::to_string(process.pid()) + " | head -n 1");
+    if (window.empty())
+        return false;
+    xdotool("windowfocus --sync " + window);
+    return true;
+}
+
 void MenuProgram::key(const std::string& keys) const {
     xdotool("key " + keys);
 }

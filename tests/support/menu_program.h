@@ -50,6 +50,8 @@ class MenuProgram {
     bool waitForMatch(int seconds) const;
     int waitForExit(int seconds) { return process.waitForExit(seconds); }
 
+    // Gives the program's window the keyboard (programs side by side on one display).
+    bool focusWindow(int seconds) const;
     void key(const std::string& keys) const;
     void keyDown(const std::string& key) const;
     void keyUp(const std::string& key) const;
