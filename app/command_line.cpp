@@ -130,6 +130,11 @@ bool takeMenu(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
+bool takeLocal(CommandLine& line, const std::string&, std::string&) {
+    line.local = true;
+    return true;
+}
+
 const OptionRow OPTIONS[] = {
     {"help", nullptr, "print the options and the controls, then end", takeHelp},
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
@@ -145,6 +150,8 @@ const OptionRow OPTIONS[] = {
     {"join", "ADDRESS[:PORT]", "play against the duel hosting at ADDRESS; drive tank 2", takeJoin},
     {"menu", nullptr, "open the title menu (with a mode's options: that mode, then back to it)",
      takeMenu},
+    {"local", nullptr, "the two players' match at this computer (with --menu: not the title)",
+     takeLocal},
 };
 
 const char* const CONTROLS[] = {

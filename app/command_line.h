@@ -24,6 +24,8 @@ struct CommandLine {
     uint16_t port = 0; // the port to host on or join; 0: the default
     // --menu: the title menu, or with a mode's options that mode with the way back to it.
     bool menu = false;
+    // --local: the two players' match at this computer, with --menu instead of the title.
+    bool local = false;
 };
 
 // The tanks --bot gives the computer.

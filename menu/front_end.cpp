@@ -133,7 +133,7 @@ void launch(const ModeLaunch& mode) {
 }
 
 Behind behindOf(const CommandLine& line) {
-    if (line.menu && !line.host && !line.join && line.replayPath.empty() &&
+    if (line.menu && !line.local && !line.host && !line.join && line.replayPath.empty() &&
         line.recordPath.empty() && line.computerTanks == 0)
         return Behind::Title;
     if (line.host || line.join)

@@ -17,7 +17,7 @@ ModeLaunch titleLaunch() {
 }
 
 ModeLaunch localLaunch() {
-    return {{"--menu"}, "local"};
+    return {{"--menu", "--local"}, "local"};
 }
 
 ModeLaunch computerLaunch(const std::string& computerTanks, const std::string& level) {

@@ -64,10 +64,10 @@ TEST(MenuPadsMatch, BackPausesBClosesAndTheTitleComesBack) {
             size_t equals = variable.find('=');
             setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
         }
-        // A local match the menu started: its recording is the session's, not made here.
+        // The local match as the menu starts it.
         CommandLine line;
         line.menu = true;
-        line.recordPath = (home.recordings() / "unused.rec").string();
+        line.local = true;
         startFrontEnd(line);
     };
     play::Played played = play::play(script);
