@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     startFrontEnd(line);
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
     exitCode = session.finish(exitCode);
-    finishFrontEnd(line, exitCode);
+    finishFrontEnd(line);
     if (!nextProgram().empty())
         runProgram(nextProgram());
     return exitCode;

@@ -5,17 +5,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "app/app_state.h"
 #include "app/display_mode.h"
 #include "app/settings.h"
 #include "input/local_input.h"
-#include "input/recorded_match.h"
 #include "input/rounds.h"
 #include "menu/menu_drawing.h"
 #include "menu/menu_input.h"
@@ -24,9 +21,7 @@
 #include "menu/menu_text.h"
 #include "menu/mode_launch.h"
 #include "menu/recordings_folder.h"
-#include "menu/settings_edit.h"
 #include "menu/title_driver.h"
-#include "net/match/network_driver.h"
 #include "platform/win32.h"
 #include "resources/resource_ids.h"
 
@@ -320,7 +315,7 @@ void drawFrontEnd(IDirect3DDevice7* device) {
     }
 }
 
-void finishFrontEnd(const CommandLine& line, int) {
+void finishFrontEnd(const CommandLine& line) {
     if (!frontEnd)
         return;
     FrontEnd& end = *frontEnd;

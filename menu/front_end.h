@@ -14,4 +14,4 @@ bool frontEndMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Once a frame step, after the scene: the pads read, the open menu and the pause notice drawn.
 void drawFrontEnd(IDirect3DDevice7* device);
 // After the loop and the match's finish: gives the recording its score and says what runs next.
-void finishFrontEnd(const CommandLine& line, int exitCode);
+void finishFrontEnd(const CommandLine& line);

@@ -1,7 +1,5 @@
 #include "menu/menu_screens.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
