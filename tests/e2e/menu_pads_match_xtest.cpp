@@ -30,6 +30,17 @@ void tap(std::vector<play::Input>& inputs, int frame, SDL_GameControllerButton b
     inputs.push_back(act(frame + 2, [button] { testing_pads::setButton(pad, button, false); }));
 }
 
+// The pause notice's letters at the top of the arena: yellow over red.
+int noticePixels(const display_testing::Frame& frame) {
+    int lit = 0;
+    for (int y = 40; y < 70; ++y)
+        for (int x = 365; x < 440; ++x) {
+            uint32_t p = frame.pixel(x, y);
+            lit += ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 80;
+        }
+    return lit;
+}
+
 double travelled(int from, int to) {
     return std::hypot(tank2At.at(to).first - tank2At.at(from).first,
                       tank2At.at(to).second - tank2At.at(from).second);
@@ -76,6 +87,8 @@ TEST(MenuPadsMatch, BackPausesBClosesAndTheTitleComesBack) {
     EXPECT_FALSE(played.overran);
 
     EXPECT_TRUE(panelShown(played.frame(HELD_A)));
+    EXPECT_GT(noticePixels(played.frame(HELD_A)), 30) << "no pause notice behind the menu";
+    EXPECT_LT(noticePixels(played.frame(DRIVEN)), 5) << "a pause notice while the match runs";
     EXPECT_LT(travelled(HELD_A, HELD_B), 1e-3) << "the match went on behind the menu";
     EXPECT_FALSE(panelShown(played.frame(DRIVEN)));
     EXPECT_GT(travelled(CLOSE + 4, DRIVEN), 1) << "the stick no longer drives after B";
