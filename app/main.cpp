@@ -46,10 +46,14 @@ int main(int argc, char** argv) {
     MatchSession session;
     int exitCode = 0;
     if (!session.start(line, exitCode)) {
-        // A mode the menu chose that cannot start gives the title menu back.
-        if (line.menu)
-            runProgram(titleLaunch().arguments);
-        return exitCode;
+        if (!line.menu)
+            return exitCode;
+        // A mode the menu chose that cannot start gives the title menu back, saying why.
+        CommandLine title;
+        title.menu = true;
+        title.fullScreen = line.fullScreen;
+        line = title;
+        exitCode = 0;
     }
     // A replay plays the inputs it recorded, the computer's among them.
     ComputerPlayers computers;
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     else if (line.computerTanks)
         std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
                              "recording holds\n");
-    startFrontEnd(line);
+    startFrontEnd(line, session.startProblem());
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
     exitCode = session.finish(exitCode);
     finishFrontEnd(line);

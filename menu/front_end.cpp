@@ -228,7 +228,7 @@ bool matchPaused() {
 
 } // namespace
 
-void startFrontEnd(const CommandLine& line) {
+void startFrontEnd(const CommandLine& line, const std::string& startProblem) {
     frontEnd = new FrontEnd;
     FrontEnd& end = *frontEnd;
     end.menuStarted = line.menu;
@@ -267,9 +267,12 @@ void startFrontEnd(const CommandLine& line) {
                              "duel: the recordings folder %s cannot be used (%s); matches are "
                              "not recorded\n",
                              folder.c_str(), why.c_str());
-                context.titleNote = "Z\xe1znamy nelze ukl\xe1\x64\x61t: slo\x9eka nen\xed zapisovateln\xe1";
+                context.titleNote =
+                    "Z\xe1znamy nelze ukl\xe1\x64\x61t: slo\x9eka nen\xed zapisovateln\xe1";
             }
         }
+        if (!startProblem.empty())
+            context.titleNote = startProblem;
         end.navigator->reset(titleScreen(context));
     }
     context.navigator = end.navigator.get();
@@ -325,8 +328,8 @@ void finishFrontEnd(const CommandLine& line) {
         std::filesystem::path(line.recordPath).parent_path() == folder) {
         std::error_code error;
         std::filesystem::path path(line.recordPath);
-        std::string scored = scoredName(path.filename().string(), roundScore.wins[0],
-                                        roundScore.wins[1]);
+        std::string scored =
+            scoredName(path.filename().string(), roundScore.wins[0], roundScore.wins[1]);
         std::filesystem::rename(path, path.parent_path() / scored, error);
     }
     // A replay started from the menu goes back to it when it ends.

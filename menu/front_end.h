@@ -3,12 +3,15 @@
 // and the command line of the program it runs next.
 #pragma once
 
+#include <string>
+
 #include "app/command_line.h"
 #include "platform/d3d.h"
 #include "platform/win32_types.h"
 
-// Before the message loop, once the settings are in force.
-void startFrontEnd(const CommandLine& line);
+// Before the message loop, once the settings are in force. A mode that could not start leaves
+// its problem (code page 1250) for the title menu to show.
+void startFrontEnd(const CommandLine& line, const std::string& startProblem = "");
 // The window procedure's first look at a message; true when a menu took it.
 bool frontEndMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Once a frame step, after the scene: the pads read, the open menu and the pause notice drawn.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/display_device.h"
 #include "game/game_world.h"
@@ -72,8 +73,8 @@ void drawPanel(IDirect3DDevice7* device, int focusRow) {
 
 HFONT menuFont(int height, int width) {
     return CreateFontA(-height, width, 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
-                       FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+                       OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH,
+                       "matisse ITC");
 }
 
 void write(HDC dc, const std::string& text, int x, int y, COLORREF colour) {
@@ -120,6 +121,23 @@ void writeRows(HDC dc, const MenuScreen& screen, int focus, int first, bool wait
               RGB(0, 240, 0));
 }
 
+// The note cut into lines at spaces, each at most this long; a word longer than a line is cut.
+constexpr size_t NOTE_LINE = 40;
+constexpr int NOTE_LINE_HEIGHT = 22;
+
+std::vector<std::string> noteLines(const std::string& note) {
+    std::vector<std::string> lines;
+    std::string rest = note;
+    while (rest.size() > NOTE_LINE) {
+        size_t space = rest.rfind(' ', NOTE_LINE);
+        size_t cut = space == std::string::npos || space == 0 ? NOTE_LINE : space;
+        lines.push_back(rest.substr(0, cut));
+        rest = rest.substr(cut + (cut == space ? 1 : 0));
+    }
+    lines.push_back(rest);
+    return lines;
+}
+
 template <class Body> void withDc(Body body) {
     IDirectDrawSurface7* backBuffer = displayBackBuffer();
     HDC dc = nullptr;
@@ -145,8 +163,13 @@ void drawMenuScreen(IDirect3DDevice7* device, const MenuScreen& screen, int focu
         HFONT items = menuFont(ITEM_FONT_HEIGHT, 0);
         SelectObject(dc, items);
         writeRows(dc, screen, focus, first, waiting, waitingText);
-        if (!screen.note.empty())
-            writeLit(dc, screen.note, TEXT_LEFT, NOTE_Y);
+        if (!screen.note.empty()) {
+            // A long note grows upwards from the foot of the panel.
+            std::vector<std::string> lines = noteLines(screen.note);
+            for (size_t i = 0; i < lines.size(); ++i)
+                writeLit(dc, lines[i], TEXT_LEFT,
+                         NOTE_Y - int(lines.size() - 1 - i) * NOTE_LINE_HEIGHT);
+        }
         SelectObject(dc, kept);
         DeleteObject(items);
         DeleteObject(title);

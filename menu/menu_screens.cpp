@@ -20,8 +20,17 @@
 
 namespace {
 
-constexpr const char* ACTION_TITLES[ACTIONS_PER_PLAYER] = {
-    "Vp\xf8" "ed", "Vzad", "Doleva", "Doprava", "V\xec\x9e doleva", "V\xec\x9e doprava", "V\xec\x9e na st\xf8" "ed", "St\xf8" "elba"};
+constexpr const char* ACTION_TITLES[ACTIONS_PER_PLAYER] = {"Vp\xf8"
+                                                           "ed",
+                                                           "Vzad",
+                                                           "Doleva",
+                                                           "Doprava",
+                                                           "V\xec\x9e doleva",
+                                                           "V\xec\x9e doprava",
+                                                           "V\xec\x9e na st\xf8"
+                                                           "ed",
+                                                           "St\xf8"
+                                                           "elba"};
 constexpr unsigned RATES[] = {25, 30, 40, 50, 60, 75, 100, 120, 144};
 constexpr int PAD_CHOICES[] = {PAD_ANY, PAD_NONE, 0, 1, 2, 3};
 constexpr const char* LANGUAGES[] = {"cs", "en", "auto"};
@@ -36,8 +45,13 @@ struct LevelTitle {
 };
 
 constexpr LevelTitle LEVEL_TITLES[] = {
-    {"beginner", "za\xe8\xe1te\xe8n\xedk"}, {"easy", "snadn\xe1"},  {"normal", "st\xf8" "edn\xed"},
-    {"hard", "t\xec\x9ek\xe1"},          {"expert", "expert"}, {"adaptive", "p\xf8izp\xf9sobiv\xe1"},
+    {"beginner", "za\xe8\xe1te\xe8n\xedk"},
+    {"easy", "snadn\xe1"},
+    {"normal", "st\xf8"
+               "edn\xed"},
+    {"hard", "t\xec\x9ek\xe1"},
+    {"expert", "expert"},
+    {"adaptive", "p\xf8izp\xf9sobiv\xe1"},
 };
 
 MenuItem action(const char* text, std::function<void()> run) {
@@ -140,7 +154,7 @@ bool takeKey(MenuContext& context, int player, int index, int key) {
         context.keyNote = tr("Tuto kl\xe1vesu si hra nech\xe1v\xe1.");
         return false;
     }
-    int (&keys)[PLAYER_COUNT][ACTIONS_PER_PLAYER] = context.settings.keys;
+    int(&keys)[PLAYER_COUNT][ACTIONS_PER_PLAYER] = context.settings.keys;
     const int old = keys[player][index];
     context.keyNote.clear();
     for (int otherPlayer = 0; otherPlayer < PLAYER_COUNT; ++otherPlayer)
@@ -185,7 +199,8 @@ std::string padText(int pad) {
     if (pad == PAD_ANY)
         return tr("kter\xfdkoli");
     if (pad == PAD_NONE)
-        return tr("\x9e\xe1" "dn\xfd");
+        return tr("\x9e\xe1"
+                  "dn\xfd");
     return std::to_string(pad + 1);
 }
 
@@ -194,7 +209,8 @@ std::string languageText(const std::string& language) {
         return "English";
     if (language == "auto")
         return tr("podle syst\xe9mu");
-    return tr("\xe8" "e\x9atina");
+    return tr("\xe8"
+              "e\x9atina");
 }
 
 ScreenBuilder computerScreen(MenuContext& context) {
@@ -210,8 +226,12 @@ ScreenBuilder computerScreen(MenuContext& context) {
         }
         static const char* const TANK_TITLES[] = {"tank 2", "tank 1", "oba tanky"};
         screen.items.push_back(choice(
-            "Po\xe8\xedta\xe8 \xf8\xed" "d\xed:", [&context] { return std::string(tr(TANK_TITLES[context.computerTanks])); },
-            [&context](int step) { context.computerTanks = wrapped(context.computerTanks, step, 3); }));
+            "Po\xe8\xedta\xe8 \xf8\xed"
+            "d\xed:",
+            [&context] { return std::string(tr(TANK_TITLES[context.computerTanks])); },
+            [&context](int step) {
+                context.computerTanks = wrapped(context.computerTanks, step, 3);
+            }));
         screen.items.push_back(choice(
             "\xdarove\xf2:",
             [&context, levels] { return std::string(levelTitle(levels[context.computerLevel])); },
@@ -251,10 +271,13 @@ ScreenBuilder hostScreen(MenuContext& context) {
                 port = unsigned(std::clamp(int(port) + step, 1, 65535));
                 context.hostPort = std::to_string(port);
             }));
-        screen.items.push_back(action("\xc8" "ekat na soupe\xf8" "e", [&context] {
-            if (unsigned port = portOf(context.hostPort))
-                context.launch(hostLaunch(port));
-        }));
+        screen.items.push_back(action("\xc8"
+                                      "ekat na soupe\xf8"
+                                      "e",
+                                      [&context] {
+                                          if (unsigned port = portOf(context.hostPort))
+                                              context.launch(hostLaunch(port));
+                                      }));
         addBack(context, screen);
         screen.typed = [&context](char c) { typeDigit(context.hostPort, c); };
         screen.erase = [&context] {
@@ -295,8 +318,7 @@ ScreenBuilder joinScreen(MenuContext& context) {
         port.value = [&form] { return form.port + (form.field == 1 ? "_" : ""); };
         screen.items.push_back(port);
         MenuItem picker = choice(
-            "P\xf8idat znak:",
-            [&form] { return std::string("< ") + PICKER[form.pick] + " >"; },
+            "P\xf8idat znak:", [&form] { return std::string("< ") + PICKER[form.pick] + " >"; },
             [&form](int step) { form.pick = wrapped(form.pick, step, int(std::strlen(PICKER))); });
         picker.action = [&form] { typeIntoJoin(form, PICKER[form.pick]); };
         screen.items.push_back(picker);
@@ -370,7 +392,8 @@ ScreenBuilder replaysScreen(MenuContext& context) {
             screen.items.push_back(item);
         }
         if (context.replays.empty())
-            screen.items.push_back(label(tr("Ve slo\x9e" "ce z\xe1znam\xf9 zat\xedm nic nen\xed.")));
+            screen.items.push_back(label(tr("Ve slo\x9e"
+                                            "ce z\xe1znam\xf9 zat\xedm nic nen\xed.")));
         addBack(context, screen);
         return screen;
     };
@@ -402,13 +425,16 @@ ScreenBuilder settingsScreen(MenuContext& context) {
         auto changed = [&context] { settingsChanged(context); };
         screen.items.push_back(choice(
             "Zobrazen\xed:",
-            [&settings] { return std::string(settings.fullScreen ? tr("cel\xe1 obrazovka") : tr("okno")); },
+            [&settings] {
+                return std::string(settings.fullScreen ? tr("cel\xe1 obrazovka") : tr("okno"));
+            },
             [&settings, changed](int) {
                 settings.fullScreen = !settings.fullScreen;
                 changed();
             }));
         screen.items.push_back(choice(
-            "Sn\xedmk\xf9 za vte\xf8inu:", [&settings] { return std::to_string(settings.refreshRate); },
+            "Sn\xedmk\xf9 za vte\xf8inu:",
+            [&settings] { return std::to_string(settings.refreshRate); },
             [&settings, changed](int step) {
                 settings.refreshRate = stepped(RATES, settings.refreshRate, step);
                 changed();
@@ -430,7 +456,9 @@ ScreenBuilder settingsScreen(MenuContext& context) {
             }));
         screen.items.push_back(choice(
             "Statistiky:",
-            [&settings] { return std::string(settings.statistics ? tr("zobrazen\xe9") : tr("skryt\xe9")); },
+            [&settings] {
+                return std::string(settings.statistics ? tr("zobrazen\xe9") : tr("skryt\xe9"));
+            },
             [&settings, changed](int) {
                 settings.statistics = !settings.statistics;
                 changed();
@@ -468,7 +496,9 @@ ScreenBuilder titleScreen(MenuContext& context) {
         MenuScreen screen;
         screen.title = tr("Souboj tank\xf9");
         screen.items = {
-            action("Dva hr\xe1\xe8i u jednoho po\xe8\xedta\xe8" "e", [&context] { context.launch(localLaunch()); }),
+            action("Dva hr\xe1\xe8i u jednoho po\xe8\xedta\xe8"
+                   "e",
+                   [&context] { context.launch(localLaunch()); }),
             action("Proti po\xe8\xedta\xe8i",
                    [&context] { context.navigator->open(computerScreen(context)); }),
             action("Hostit s\xed\x9dov\xfd z\xe1pas",
@@ -476,7 +506,8 @@ ScreenBuilder titleScreen(MenuContext& context) {
             action("P\xf8ipojit se k z\xe1pasu",
                    [&context] { context.navigator->open(joinScreen(context)); }),
             action("Z\xe1znamy", [&context] { context.navigator->open(replaysScreen(context)); }),
-            action("Nastaven\xed", [&context] { context.navigator->open(settingsScreen(context)); }),
+            action("Nastaven\xed",
+                   [&context] { context.navigator->open(settingsScreen(context)); }),
             action("Konec", [&context] { context.quit(); }),
         };
         screen.note = context.titleNote;
@@ -492,14 +523,18 @@ ScreenBuilder matchMenuScreen(MenuContext& context) {
         MenuItem next = action("Dal\x9a\xed kolo", [&context] { context.nextRound(); });
         next.enabled = roundCanEnd();
         screen.items.push_back(next);
-        screen.items.push_back(
-            action("Nastaven\xed", [&context] { context.navigator->open(settingsScreen(context)); }));
+        screen.items.push_back(action(
+            "Nastaven\xed", [&context] { context.navigator->open(settingsScreen(context)); }));
         if (context.backToTitleShown)
-            screen.items.push_back(action("Zp\xect do hlavn\xed nab\xed" "dky",
+            screen.items.push_back(action("Zp\xect do hlavn\xed nab\xed"
+                                          "dky",
                                           [&context] { context.launch(titleLaunch()); }));
         screen.items.push_back(action("Konec", [&context] { context.quit(); }));
-        screen.note = context.network ? tr("Z\xe1pas po s\xedti b\xec\x9e\xed d\xe1l, tv\xf9j tank stoj\xed.")
-                                      : tr("Z\xe1pas stoj\xed, dokud je nab\xed" "dka otev\xf8" "en\xe1.");
+        screen.note = context.network
+                          ? tr("Z\xe1pas po s\xedti b\xec\x9e\xed d\xe1l, tv\xf9j tank stoj\xed.")
+                          : tr("Z\xe1pas stoj\xed, dokud je nab\xed"
+                               "dka otev\xf8"
+                               "en\xe1.");
         return screen;
     };
 }

@@ -58,8 +58,7 @@ int Navigator::focus() const {
         return -1;
     MenuScreen screen = current();
     int kept = stack.back().focus;
-    if (kept >= 0 && kept < static_cast<int>(screen.items.size()) &&
-        focusable(screen.items[kept]))
+    if (kept >= 0 && kept < static_cast<int>(screen.items.size()) && focusable(screen.items[kept]))
         return kept;
     return nextFocus(screen, -1, 1);
 }
@@ -150,8 +149,7 @@ void Navigator::hover(int item) {
     if (stack.empty() || waiting)
         return;
     MenuScreen screen = current();
-    if (item >= 0 && item < static_cast<int>(screen.items.size()) &&
-        focusable(screen.items[item]))
+    if (item >= 0 && item < static_cast<int>(screen.items.size()) && focusable(screen.items[item]))
         stack.back().focus = item;
 }
 
@@ -159,8 +157,7 @@ void Navigator::click(int item) {
     if (stack.empty() || waiting)
         return;
     MenuScreen screen = current();
-    if (item < 0 || item >= static_cast<int>(screen.items.size()) ||
-        !focusable(screen.items[item]))
+    if (item < 0 || item >= static_cast<int>(screen.items.size()) || !focusable(screen.items[item]))
         return;
     stack.back().focus = item;
     accept(screen, item);

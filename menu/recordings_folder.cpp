@@ -31,8 +31,8 @@ bool digitsAt(const std::string& name, size_t from, size_t count) {
 bool namedAsRecording(const std::string& name) {
     return name.size() > DATE_LENGTH + 4 && digitsAt(name, 0, 4) && name[4] == '-' &&
            digitsAt(name, 5, 2) && name[7] == '-' && digitsAt(name, 8, 2) && name[10] == '_' &&
-           digitsAt(name, 11, 2) && name[13] == '-' && digitsAt(name, 14, 2) &&
-           name[16] == '-' && digitsAt(name, 17, 2) && name[19] == '_' &&
+           digitsAt(name, 11, 2) && name[13] == '-' && digitsAt(name, 14, 2) && name[16] == '-' &&
+           digitsAt(name, 17, 2) && name[19] == '_' &&
            name.compare(name.size() - 4, 4, EXTENSION) == 0;
 }
 

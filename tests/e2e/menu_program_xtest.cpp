@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "input/recording.h"
@@ -43,8 +44,8 @@ TEST_P(MenuProgramTest, LocalMatchIsRecordedIntoTheFolder) {
     MenuProgram program(home, {"--menu", "--fullscreen"});
     ASSERT_TRUE(program.waitForTitle(START_SECONDS, picturePath(name("menu_title"))));
     choose(program, LOCAL);
-    ASSERT_TRUE(program.waitForCommandLine("--record " + home.recordings().string() + "/",
-                                           START_SECONDS))
+    ASSERT_TRUE(
+        program.waitForCommandLine("--record " + home.recordings().string() + "/", START_SECONDS))
         << program.commandLine();
     EXPECT_EQ(program.commandLine().find("--bot"), std::string::npos);
     ASSERT_TRUE(program.waitForMatch(START_SECONDS));
@@ -127,6 +128,29 @@ TEST_P(MenuProgramTest, SettingsAndBackToTheTitle) {
         program.clickRow(6);
         EXPECT_EQ(program.waitForExit(START_SECONDS), 0);
     }
+}
+
+// A mode that cannot start (here a recording that is not there) gives the title back, which says
+// why at its foot, instead of a message box a pad cannot close.
+TEST(MenuProgramStart, AModeThatCannotStartGivesTheTitleSayingWhy) {
+    TestHome home;
+    const std::string errors = (home.path() / "stderr").string();
+    MenuProgram program(home, {"--menu", "--replay", "/nonexistent/old.rec", "--fullscreen"},
+                        errors);
+    ASSERT_TRUE(program.waitForTitle(START_SECONDS, picturePath("menu_start_problem")));
+    display_testing::Frame frame = screenshot(picturePath("menu_start_problem"));
+    int noticeLetters = 0;
+    for (int y = 500; y < 560; ++y)
+        for (int x = 214; x < 600; ++x)
+            noticeLetters +=
+                ((frame.pixel(x, y) >> 16) & 0xFF) > 200 && (frame.pixel(x, y) & 0xFF) < 80;
+    EXPECT_GT(noticeLetters, 100);
+    std::ifstream in(errors);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("cannot open the recording '/nonexistent/old.rec'"), std::string::npos)
+        << text;
+    program.key("Escape");
+    EXPECT_EQ(program.waitForExit(START_SECONDS), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, MenuProgramTest, testing::Values(Driver::Keys, Driver::Mouse),

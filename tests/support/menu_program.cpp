@@ -77,9 +77,8 @@ std::string MenuProgram::commandLine() const {
 }
 
 bool MenuProgram::waitForCommandLine(const std::string& text, int seconds, bool present) const {
-    return waitUntil(seconds, [&] {
-        return (commandLine().find(text) != std::string::npos) == present;
-    });
+    return waitUntil(seconds,
+                     [&] { return (commandLine().find(text) != std::string::npos) == present; });
 }
 
 bool MenuProgram::waitForRows(int rows, int seconds, const std::string& pngPath) const {
