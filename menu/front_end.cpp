@@ -213,6 +213,9 @@ void readPadsForMenus() {
                 end.navigator->keyForWait(VK_ESCAPE);
             continue;
         }
+        // B goes back; at the title there is nowhere back to go (Escape or "quit" end the game).
+        if (key == MenuKey::Back && end.behind == Behind::Title && end.navigator->depth() == 1)
+            continue;
         end.navigator->press(key);
     }
 }
