@@ -44,8 +44,10 @@ TEST(MenuRecordings, FiftyAndOneMoreKeepsFifty) {
         std::mktime(&day);
         std::ofstream(home.recordings() / recordingName(day, "local")) << "old";
     }
-    MenuProgram program(home, {"--menu", "--fullscreen"});
-    ASSERT_TRUE(program.waitForTitle(START_SECONDS));
+    const std::string errors = (home.path() / "stderr").string();
+    MenuProgram program(home, {"--menu", "--fullscreen"}, errors);
+    ASSERT_TRUE(program.waitForTitle(START_SECONDS, picturePath("menu_fifty_title")))
+        << readFile(errors);
     program.chooseByKeys(LOCAL);
     ASSERT_TRUE(program.waitForCommandLine("--record", START_SECONDS));
     ASSERT_TRUE(program.waitForMatch(START_SECONDS));
