@@ -143,6 +143,16 @@ bool takeWriteSettings(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
+bool takeMenu(CommandLine& line, const std::string&, std::string&) {
+    line.menu = true;
+    return true;
+}
+
+bool takeLocal(CommandLine& line, const std::string&, std::string&) {
+    line.local = true;
+    return true;
+}
+
 const OptionRow OPTIONS[] = {
     {"help", nullptr, "print the options and the controls, then end", takeHelp},
     {"record", "FILE", "play the match and record it into FILE", takeRecord},
@@ -158,6 +168,10 @@ const OptionRow OPTIONS[] = {
     {"version", nullptr, "print the version, then end", takeVersion},
     {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
     {"join", "ADDRESS[:PORT]", "play against the duel hosting at ADDRESS; drive tank 2", takeJoin},
+    {"menu", nullptr, "open the title menu (with a mode's options: that mode, then back to it)",
+     takeMenu},
+    {"local", nullptr, "the two players' match at this computer (with --menu: not the title)",
+     takeLocal},
 };
 
 const char* const CONTROLS[] = {
@@ -171,6 +185,8 @@ const char* const CONTROLS[] = {
     "                 the pause (after a wreck: starts the next round)",
     "Match:           Space (held) pauses, Return after a wreck starts the next round,",
     "                 a left-button drag turns the camera, Escape ends the game",
+    "Menus:           F10 or a pad's Back opens the match menu; arrows, Return and",
+    "                 Escape, the mouse, or a pad's d-pad, A, B and Start choose",
     "Display:         Alt+Enter switches between full screen and a window,",
     "                 F12 saves a screenshot in the pictures folder",
     "Network:         the local player drives its own tank with either key set, the",

@@ -24,6 +24,10 @@ struct CommandLine {
     std::string joinAddress;
     uint16_t port = 0; // the port to host on or join; 0: the default
     int firstTo = -1;  // --first-to N: the rounds to win the match; -1 leaves it to the settings
+    // --menu: the title menu, or with a mode's options that mode with the way back to it.
+    bool menu = false;
+    // --local: the two players' match at this computer, with --menu instead of the title.
+    bool local = false;
 };
 
 // The tanks --bot gives the computer.

@@ -10,6 +10,7 @@
 #include "game/drawn_motion.h"
 #include "input/match_step.h"
 #include "input/rounds.h"
+#include "menu/front_end.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ bool updateAndDraw() {
     if (!runSteps(device, frame.steps))
         return false;
     drawSceneBetweenSteps(device, frame.fraction, aheadAt(hertz));
+    drawFrontEnd(device);
     return true;
 }
 

@@ -8,8 +8,10 @@
 #include "app/match_session.h"
 #include "app/shell.h"
 #include "app/start_settings.h"
-#include "game/drawn_motion.h"
 #include "app/video_export.h"
+#include "game/drawn_motion.h"
+#include "menu/front_end.h"
+#include "menu/mode_launch.h"
 #include "replay/export_request.h"
 #include "resources/program_resources.h"
 
@@ -60,8 +62,16 @@ int main(int argc, char** argv) {
     setModuleResources(&programResources);
     MatchSession session;
     int exitCode = 0;
-    if (!session.start(line, exitCode))
-        return exitCode;
+    if (!session.start(line, exitCode)) {
+        if (!line.menu)
+            return exitCode;
+        // A mode the menu chose that cannot start gives the title menu back, saying why.
+        CommandLine title;
+        title.menu = true;
+        title.fullScreen = line.fullScreen;
+        line = title;
+        exitCode = 0;
+    }
     // A replay plays the inputs it recorded, the computer's among them.
     ComputerPlayers computers;
     if (line.replayPath.empty())
@@ -70,6 +80,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
                              "recording holds\n");
     chooseTanksDrawnAhead(line);
+    startFrontEnd(line, session.startProblem());
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
-    return session.finish(exitCode);
+    exitCode = session.finish(exitCode);
+    finishFrontEnd(line);
+    if (!nextProgram().empty())
+        runProgram(nextProgram());
+    return exitCode;
 }

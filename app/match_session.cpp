@@ -18,6 +18,16 @@ void reportStartProblem(const std::string& terminalText, const std::string& play
     MessageBoxA(nullptr, playerText.c_str(), BOX_CAPTION, MB_OK | MB_ICONERROR);
 }
 
+void MatchSession::report(const CommandLine& line, const std::string& terminalText,
+                          const std::string& playerText) {
+    if (!line.menu) {
+        reportStartProblem(terminalText, playerText);
+        return;
+    }
+    std::fprintf(stderr, "duel: %s\n", terminalText.c_str());
+    problemText = playerText;
+}
+
 bool MatchSession::start(const CommandLine& line, int& exitCode) {
     if (line.host || line.join) {
         // The two sides would have to agree on it: a network match plays rounds for ever.
@@ -28,7 +38,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
         NetworkNotice problem;
         network = NetworkDriver::start({line.host, line.port, line.joinAddress}, problem);
         if (!network) {
-            reportStartProblem(problem.terminal, problem.screen);
+            report(line, problem.terminal, problem.screen);
             exitCode = START_FAILED;
             return false;
         }
@@ -37,8 +47,8 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
     if (!line.replayPath.empty()) {
         RecordingProblem problem = loadRecording(line.replayPath, recording);
         if (problem.error != RecordingError::None) {
-            reportStartProblem(recordingProblemText(problem, line.replayPath),
-                               recordingProblemNotice(problem, line.replayPath));
+            report(line, recordingProblemText(problem, line.replayPath),
+                   recordingProblemNotice(problem, line.replayPath));
             exitCode = START_FAILED;
             return false;
         }
@@ -58,7 +68,7 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
         recordPath = line.recordPath;
         writer = std::make_unique<RecordingWriter>(recordPath);
         if (!writer->ok()) {
-            reportStartProblem(writer->problem(), writer->problemNotice());
+            report(line, writer->problem(), writer->problemNotice());
             exitCode = START_FAILED;
             return false;
         }

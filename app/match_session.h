@@ -13,13 +13,19 @@
 class MatchSession {
   public:
     // False when the program must end before it starts; exitCode then says how (the problem
-    // has been shown on standard error and in a message box).
+    // has been shown on standard error and in a message box; with --menu, instead of the box,
+    // the player's text is kept for the title menu).
     bool start(const CommandLine& line, int& exitCode);
+    const std::string& startProblem() const { return problemText; }
     // After the message loop: closes the recording and gives the program's exit code (1 for a
     // replay that parted from its recording or a recording that could not be written).
     int finish(int loopExitCode);
 
   private:
+    void report(const CommandLine& line, const std::string& terminalText,
+                const std::string& playerText);
+
+    std::string problemText;
     std::string recordPath;
     std::unique_ptr<RecordingWriter> writer;
     std::unique_ptr<RecordingDriver> recorder;

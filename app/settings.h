@@ -5,12 +5,14 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/language.h"
 #include "input/action_keys.h"
 
 constexpr int MATCH_ROUNDS[] = {0, 3, 5, 7, 10};
+constexpr size_t JOINED_KEPT = 5;
 
 struct Settings {
     bool fullScreen = true;
@@ -25,6 +27,14 @@ struct Settings {
     Language language = Language::Czech;
     // The rounds a player must win to win the match (MATCH_ROUNDS); 0 plays rounds for ever.
     int matchRounds = 0;
+    // Percent of the sounds' own levels, 0 to 100.
+    int volume = 100;
+    // The statistics lines in the top-left corner.
+    bool statistics = true;
+    // Matches started from the menu are recorded into the recordings folder.
+    bool recordings = true;
+    // The addresses last joined from the menu, the newest first (at most JOINED_KEPT).
+    std::vector<std::string> joined;
 
     // The game's own keys and the build's display.
     Settings();
@@ -35,6 +45,9 @@ struct SettingsProblem {
     int line; // from 1; 0 for the file as a whole
     std::string text;
 };
+
+// Every setting as its line's name and value, in the order of the file.
+std::vector<std::pair<std::string, std::string>> settingLines(const Settings& settings);
 
 // Reads the text over the given settings, line by line.
 void readSettings(std::string_view text, Settings& settings,

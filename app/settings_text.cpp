@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include "app/display_mode.h"
@@ -116,10 +117,62 @@ bool takePad(std::string_view value, int& pad, std::string& why) {
     return false;
 }
 
+bool takeVolume(std::string_view value, Settings& settings, std::string& why) {
+    int volume = -1;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), volume);
+    if (error == std::errc() && end == value.data() + value.size() && volume >= 0 &&
+        volume <= 100) {
+        settings.volume = volume;
+        return true;
+    }
+    why = "is a whole number of percent from 0 to 100";
+    return false;
+}
+
+bool takeSwitch(std::string_view value, const char* on, const char* off, bool& setting,
+                std::string& why) {
+    if (sameLetters(value, on) || sameLetters(value, off)) {
+        setting = sameLetters(value, on);
+        return true;
+    }
+    why = std::string("is ") + on + " or " + off;
+    return false;
+}
+
+// An address joined: letters, digits, '.', '-', ':' and the brackets of an IPv6 address.
+bool addressLike(std::string_view text) {
+    return !text.empty() && text.size() <= 100 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(".-:[]", c) != nullptr;
+    });
+}
+
+bool takeJoined(std::string_view value, Settings& settings, std::string& why) {
+    std::vector<std::string> joined;
+    while (!value.empty() && joined.size() < JOINED_KEPT) {
+        size_t comma = value.find(',');
+        std::string_view address = trimmed(value.substr(0, comma));
+        if (!addressLike(address)) {
+            why = "is up to five addresses separated by commas";
+            return false;
+        }
+        joined.emplace_back(address);
+        value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+    }
+    settings.joined = joined;
+    return true;
+}
+
 std::string padName(int pad) {
     if (pad >= 0)
         return std::to_string(pad + 1);
     return pad == PAD_NONE ? "none" : "any";
+}
+
+std::string joinedText(const std::vector<std::string>& joined) {
+    std::string text;
+    for (const std::string& address : joined)
+        text += (text.empty() ? "" : ", ") + address;
+    return text;
 }
 
 // The player of a "tankN.<what>" name and what follows the dot; -1 for another name.
@@ -181,6 +234,14 @@ void readLine(std::string_view line, int number, Settings& settings,
         taken = takeLanguage(value, settings, why);
     else if (sameLetters(name, "match_rounds"))
         taken = takeMatchRounds(value, settings, why);
+    else if (sameLetters(name, "volume"))
+        taken = takeVolume(value, settings, why);
+    else if (sameLetters(name, "statistics"))
+        taken = takeSwitch(value, "shown", "hidden", settings.statistics, why);
+    else if (sameLetters(name, "recordings"))
+        taken = takeSwitch(value, "on", "off", settings.recordings, why);
+    else if (sameLetters(name, "joined"))
+        taken = takeJoined(value, settings, why);
     else if (int* key = keyNamed(name, settings))
         taken = takeKey(value, *key, why);
     else if (int* pad = padNamed(name, settings))
@@ -267,27 +328,29 @@ std::string writeSettings(const Settings& settings) {
         "# switches while playing; --fullscreen and --windowed choose at the start.\n"
         "display = ";
     text += settings.fullScreen ? "fullscreen" : "windowed";
-    text += "\n\n"
-            "# Frames presented a second, 1 to 1000, or auto: the screen's refresh rate on graphics\n"
-            "# hardware, 40 on a software renderer. The match runs in real time at any rate. The\n"
-            "# environment variable DUEL_REFRESH_HZ takes its place.\n"
-            "refresh_rate = " +
-            (settings.refreshRate ? std::to_string(settings.refreshRate) : std::string("auto")) +
-            "\n\n"
-            "# The language of the texts on the screen: cs (Czech, the game's own), en (English)\n"
-            "# or auto (the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names: Czech or English).\n"
-            "language = " +
-            std::string(nameOfLanguage(settings.language)) +
-            "# The rounds a player must win to win the match: 0 (rounds for ever), 3, 5, 7 or\n"
-            "# 10. Once a match is won, Return or a pad's Start begins a new one. --first-to\n"
-            "# chooses for one start.\n"
-            "match_rounds = " +
-            std::to_string(settings.matchRounds) +
-            "\n\n"
-            "# The keys of each tank's actions: a letter or a digit, Up, Down, Left, Right, Ctrl,\n"
-            "# Shift, Alt, Tab, Backspace, Numpad0 to Numpad9, or MouseRight (the right mouse\n"
-            "# button). Escape, Space, Return and F12 are kept for the game. Tank 1 starts on\n"
-            "# the right, tank 2 on the left.\n";
+    text +=
+        "\n\n"
+        "# Frames presented a second, 1 to 1000, or auto: the screen's refresh rate on graphics\n"
+        "# hardware, 40 on a software renderer. The match runs in real time at any rate. The\n"
+        "# environment variable DUEL_REFRESH_HZ takes its place.\n"
+        "refresh_rate = " +
+        (settings.refreshRate ? std::to_string(settings.refreshRate) : std::string("auto")) +
+        "\n\n"
+        "# The language of the texts on the screen: cs (Czech, the game's own), en (English)\n"
+        "# or auto (the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names: Czech or English).\n"
+        "language = " +
+        std::string(nameOfLanguage(settings.language)) +
+        "\n\n"
+        "# The rounds a player must win to win the match: 0 (rounds for ever), 3, 5, 7 or\n"
+        "# 10. Once a match is won, Return or a pad's Start begins a new one. --first-to\n"
+        "# chooses for one start.\n"
+        "match_rounds = " +
+        std::to_string(settings.matchRounds) +
+        "\n\n"
+        "# The keys of each tank's actions: a letter or a digit, Up, Down, Left, Right, Ctrl,\n"
+        "# Shift, Alt, Tab, Backspace, Numpad0 to Numpad9, or MouseRight (the right mouse\n"
+        "# button). Escape, Space, Return and F12 are kept for the game. Tank 1 starts on\n"
+        "# the right, tank 2 on the left.\n";
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             text += std::string(TANK_NAMES[player]) + "." + ACTION_NAMES[index] + " = " +
@@ -301,5 +364,43 @@ std::string writeSettings(const Settings& settings) {
             "# plugged in), which then drives that tank and no other.\n";
     for (int player = 0; player < PLAYER_COUNT; ++player)
         text += std::string(TANK_NAMES[player]) + ".pad = " + padName(settings.pads[player]) + "\n";
+    text += "\n"
+            "# The master volume, 0 to 100 percent of the game's own sound levels.\n"
+            "volume = " +
+            std::to_string(settings.volume) +
+            "\n\n"
+            "# The statistics lines in the top-left corner: shown or hidden.\n"
+            "statistics = " +
+            std::string(settings.statistics ? "shown" : "hidden") +
+            "\n\n"
+            "# Matches started from the menu (duel --menu) are recorded into\n"
+            "# $XDG_DATA_HOME/duel/recordings, the newest 50 kept: on or off.\n"
+            "recordings = " +
+            std::string(settings.recordings ? "on" : "off") +
+            "\n\n"
+            "# The addresses last joined from the menu, the newest first, separated by commas.\n"
+            "joined = " +
+            joinedText(settings.joined) + "\n";
     return text;
+}
+
+std::vector<std::pair<std::string, std::string>> settingLines(const Settings& settings) {
+    std::vector<std::pair<std::string, std::string>> lines = {
+        {"display", settings.fullScreen ? "fullscreen" : "windowed"},
+        {"refresh_rate",
+         settings.refreshRate ? std::to_string(settings.refreshRate) : std::string("auto")},
+        {"language", nameOfLanguage(settings.language)},
+        {"match_rounds", std::to_string(settings.matchRounds)},
+    };
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
+            lines.push_back({std::string(TANK_NAMES[player]) + "." + ACTION_NAMES[index],
+                             std::string(nameOfKey(settings.keys[player][index]))});
+    for (int player = 0; player < PLAYER_COUNT; ++player)
+        lines.push_back({std::string(TANK_NAMES[player]) + ".pad", padName(settings.pads[player])});
+    lines.push_back({"volume", std::to_string(settings.volume)});
+    lines.push_back({"statistics", settings.statistics ? "shown" : "hidden"});
+    lines.push_back({"recordings", settings.recordings ? "on" : "off"});
+    lines.push_back({"joined", joinedText(settings.joined)});
+    return lines;
 }

@@ -21,6 +21,7 @@ namespace {
 
 // The back buffer's layout of the frame being written.
 OverlayLayout layout;
+bool statisticsShown = true;
 
 struct TextLine {
     const char* text;
@@ -49,10 +50,9 @@ void writeNotice(HDC dc, const char* text, int x, int y) {
 }
 
 void writeHeadline(HDC dc) {
-    HFONT headline =
-        CreateFontA(-layout.size(30), layout.size(25), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
-                    FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+    HFONT headline = CreateFontA(-layout.size(30), layout.size(25), 0, 0, FW_MEDIUM, FALSE, FALSE,
+                                 FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS,
+                                 PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, headline);
     writeLine(dc, {"Zorb\xedn", RGB(0, 240, 0), 115, 55});
     if (alive2 == 0)
@@ -68,10 +68,9 @@ void writeHeadline(HDC dc) {
 void writeScores(HDC dc) {
     if (roundScore.round < 2)
         return;
-    HFONT small =
-        CreateFontA(-layout.size(18), layout.size(12), 0, 0, FW_MEDIUM, FALSE, FALSE, FALSE,
-                    DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
-                    FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
+    HFONT small = CreateFontA(-layout.size(18), layout.size(12), 0, 0, FW_MEDIUM, FALSE, FALSE,
+                              FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                              FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, small);
     const int columns[PLAYER_COUNT] = {555, 170};
     for (int player = 0; player < PLAYER_COUNT; ++player) {
@@ -139,6 +138,26 @@ void writeNetworkLines(HDC dc) {
                     180);
 }
 
+// The frames, sprites, texture memory and network figures in the top-left corner.
+HRESULT writeStatisticsLines(HDC dc) {
+    writeNumberLine(dc, tr("Sn\xedmk\xf9 za vte\xf8inu:"), FramesPerSecond, "", RGB(0, 240, 0), 65,
+                    105);
+    writeNumberLine(dc, tr("Sprajtek:"), puffCount, "", RGB(0, 128, 0), 65, 120);
+
+    DDSCAPS2 caps = {DDSCAPS_TEXTURE, 0, 0, 0};
+    DWORD total = 0;
+    DWORD free = 0;
+    HRESULT memory = displayDirectDraw()->GetAvailableVidMem(&caps, &total, &free);
+    if (FAILED(memory))
+        return memory;
+    writeNumberLine(dc, tr("Pam\xec\x9d pro textury-celkem:"), total / 1000, "KB", RGB(240, 240, 0),
+                    65, 135);
+    writeNumberLine(dc, tr("Pam\xec\x9d pro textury-voln\xe1:"), free / 1000, "KB",
+                    RGB(128, 128, 0), 65, 150);
+    writeNetworkLines(dc);
+    return S_OK;
+}
+
 HRESULT present() {
     HRESULT result = displayContext()->UpdateFrame(0);
     if (result != DDERR_SURFACELOST && result != DDERR_SURFACEBUSY)
@@ -152,6 +171,10 @@ HRESULT present() {
 }
 
 } // namespace
+
+void showStatistics(bool shown) {
+    statisticsShown = shown;
+}
 
 HRESULT drawStatistics() {
     if (!displayRenderTarget() || displayReleased() == 1)
@@ -181,24 +204,10 @@ HRESULT drawStatistics() {
         if (MatchDriver* driver = matchDriver())
             driver->drawOverlay(dc);
         writeScreenshotNotice(dc);
-        writeNumberLine(dc, tr("Sn\xedmk\xf9 za vte\xf8inu:"), FramesPerSecond, "", RGB(0, 240, 0),
-                        65, 105);
-        writeNumberLine(dc, tr("Sprajtek:"), puffCount, "", RGB(0, 128, 0), 65, 120);
-
-        DDSCAPS2 caps = {DDSCAPS_TEXTURE, 0, 0, 0};
-        DWORD total = 0;
-        DWORD free = 0;
-        HRESULT memory = displayDirectDraw()->GetAvailableVidMem(&caps, &total, &free);
-        if (FAILED(memory)) {
-            release();
-            return memory;
-        }
-        writeNumberLine(dc, tr("Pam\xec\x9d pro textury-celkem:"), total / 1000, "KB",
-                        RGB(240, 240, 0), 65, 135);
-        writeNumberLine(dc, tr("Pam\xec\x9d pro textury-voln\xe1:"), free / 1000, "KB",
-                        RGB(128, 128, 0), 65, 150);
-        writeNetworkLines(dc);
+        HRESULT lines = statisticsShown ? writeStatisticsLines(dc) : S_OK;
         release();
+        if (FAILED(lines))
+            return lines;
     }
     return present();
 }

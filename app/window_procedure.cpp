@@ -9,6 +9,7 @@
 #include "app/screenshot.h"
 #include "app/shell.h"
 #include "app/statistics.h"
+#include "menu/front_end.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -148,6 +149,8 @@ constexpr MessageHandler HANDLERS[] = {
 } // namespace
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (frontEndMessage(window, message, wParam, lParam))
+        return 0;
     auto found =
         std::find_if(std::begin(HANDLERS), std::end(HANDLERS),
                      [message](const MessageHandler& entry) { return entry.message == message; });

@@ -65,3 +65,10 @@ bool parseBotLevel(const char* text, BotLevel* level) {
         }
     return false;
 }
+
+std::vector<const char*> botLevelNames() {
+    std::vector<const char*> names;
+    for (int index = 0; index < BOT_LEVEL_COUNT; ++index)
+        names.push_back(botLevelName(botLevelAt(index)));
+    return names;
+}

@@ -4,6 +4,8 @@
 // (0) to expert (1); the adaptive level moves along it from round to round.
 #pragma once
 
+#include <vector>
+
 enum class BotLevel { Beginner, Easy, Normal, Hard, Expert, Adaptive };
 
 struct BotSkill {
@@ -27,5 +29,7 @@ BotSkill botSkill(BotLevel level);
 constexpr int BOT_LEVEL_COUNT = 6;
 BotLevel botLevelAt(int index);
 const char* botLevelName(BotLevel level);
+// The levels' names in that order, as --bot-level and the menu take them.
+std::vector<const char*> botLevelNames();
 // A level's name; false for anything else.
 bool parseBotLevel(const char* text, BotLevel* level);

@@ -15,6 +15,9 @@ namespace {
 PlayerSource* sources[PLAYER_COUNT] = {};
 std::vector<LocalDevice*> devices;
 bool nextRoundKeyWasDown = false;
+bool devicesHeld = false;
+bool heldPause = false;
+bool roundAsked = false;
 
 bool held(int key) {
     return key == RIGHT_BUTTON ? rightButtonDown != 0 : KeyTable[key] == 1;
@@ -27,12 +30,16 @@ bool validPlayer(int player) {
 // Return, pressed since the last composition (a tap let go before it included), or a device's
 // request.
 bool roundRequested() {
+    bool asked = roundAsked;
+    roundAsked = false;
+    if (devicesHeld)
+        return asked;
     bool down = KeyTable[NEXT_ROUND_KEY] == 1;
     bool requested = (down && !nextRoundKeyWasDown) || keyPressedSinceStep(NEXT_ROUND_KEY);
     nextRoundKeyWasDown = down;
     for (LocalDevice* device : devices)
         requested = device->roundRequested() || requested;
-    return requested;
+    return requested || asked;
 }
 
 } // namespace
@@ -62,6 +69,8 @@ uint8_t keyboardActions(int player) {
 }
 
 uint8_t localActions(int player) {
+    if (devicesHeld)
+        return 0;
     uint8_t actions = keyboardActions(player);
     for (LocalDevice* device : devices)
         actions |= device->actions(player);
@@ -69,15 +78,27 @@ uint8_t localActions(int player) {
 }
 
 bool localPause() {
+    if (devicesHeld)
+        return heldPause;
     bool paused = KeyTable[PAUSE_KEY] == 1;
     for (LocalDevice* device : devices)
         paused = device->pauseHeld() || paused;
     return paused;
 }
 
+void holdLocalDevices(bool held, bool pause) {
+    devicesHeld = held;
+    heldPause = held && pause;
+}
+
+void askNextRound() {
+    roundAsked = true;
+}
+
 StepInput composeLocalStep(float clock) {
     for (LocalDevice* device : devices)
-        device->readForStep();
+        if (!devicesHeld)
+            device->readForStep();
     StepInput input;
     for (int player = 0; player < PLAYER_COUNT; ++player)
         input.actions[player] =

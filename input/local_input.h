@@ -40,3 +40,10 @@ bool localPause();
 // pressed (or a device asked) while a tank is a wreck. The clock is bounded as the match
 // runs it (boundedStepClock in input/match_step.h).
 StepInput composeLocalStep(float clock);
+
+// While a menu is open over the match the local devices are held: they are not read, give no
+// actions, pause or round requests, and the match is paused or not as the hold says (a local
+// match pauses, a network match goes on with the local tank idle).
+void holdLocalDevices(bool held, bool pause);
+// The next round, asked once by a menu as Return would.
+void askNextRound();

@@ -20,6 +20,10 @@ struct DSBUFFERDESC {
 #define DSBSTATUS_LOOPING 0x00000004u
 #define DSBPLAY_LOOPING 0x00000001u
 
+// Buffer volumes in hundredths of a decibel: 0 is the sound as recorded, -10000 silence.
+#define DSBVOLUME_MIN (-10000)
+#define DSBVOLUME_MAX 0
+
 #define DS_OK S_OK
 #define DSERR_OUTOFMEMORY E_OUTOFMEMORY
 #define DSERR_INVALIDPARAM E_INVALIDARG
@@ -40,6 +44,8 @@ struct IDirectSoundBuffer : IUnknown {
     virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, DWORD* bytes1, LPVOID* part2,
                          DWORD* bytes2, DWORD flags) = 0;
     virtual HRESULT Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD bytes2) = 0;
+    // The primary buffer's volume is the whole output's.
+    virtual HRESULT SetVolume(LONG volume) = 0;
 };
 
 struct IDirectSound : IUnknown {

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -169,6 +170,11 @@ class AudioOutput {
     ALCcontext* context;
 };
 
+// Hundredths of a decibel as an amplitude factor; the lowest volume is silence.
+float gainOfVolume(LONG volume) {
+    return volume <= DSBVOLUME_MIN ? 0.0f : std::pow(10.0f, float(volume) / 2000.0f);
+}
+
 template <class Interface> class RefCounted : public Interface {
   public:
     ULONG AddRef() override { return ++references; }
@@ -183,7 +189,7 @@ template <class Interface> class RefCounted : public Interface {
     ULONG references = 1;
 };
 
-// The primary buffer: only its format means something, the mixing rate of the output.
+// The primary buffer: its format is the mixing rate of the output, its volume the output's.
 class PrimaryBuffer final : public RefCounted<IDirectSoundBuffer> {
   public:
     explicit PrimaryBuffer(std::shared_ptr<AudioOutput> output) : output(std::move(output)) {}
@@ -211,6 +217,13 @@ class PrimaryBuffer final : public RefCounted<IDirectSoundBuffer> {
         return DSERR_INVALIDCALL;
     }
     HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT SetVolume(LONG volume) override {
+        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
+            return DSERR_INVALIDPARAM;
+        output->makeCurrent();
+        alListenerf(AL_GAIN, gainOfVolume(volume));
+        return DS_OK;
+    }
 
   private:
     std::shared_ptr<AudioOutput> output;
@@ -246,6 +259,14 @@ class SecondaryBuffer final : public RefCounted<IDirectSoundBuffer> {
         if (!status)
             return DSERR_INVALIDPARAM;
         *status = isPlaying() ? DSBSTATUS_PLAYING | (looping ? DSBSTATUS_LOOPING : 0) : 0;
+        return DS_OK;
+    }
+
+    HRESULT SetVolume(LONG volume) override {
+        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
+            return DSERR_INVALIDPARAM;
+        output->makeCurrent();
+        alSourcef(source, AL_GAIN, gainOfVolume(volume));
         return DS_OK;
     }
 

@@ -146,6 +146,8 @@ struct NOTIFYICONDATAA {
 #define VK_NUMPAD7 0x67
 #define VK_NUMPAD8 0x68
 #define VK_NUMPAD9 0x69
+#define VK_DECIMAL 0x6E
+#define VK_F10 0x79
 #define VK_F12 0x7B
 #define VK_OEM_COMMA 0xBC
 #define VK_OEM_PERIOD 0xBE

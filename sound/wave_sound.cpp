@@ -1,5 +1,6 @@
 #include "sound/wave_sound.h"
 
+#include "sound/master_volume.h"
 #include "sound/wave_reader.h"
 
 namespace {
@@ -33,7 +34,10 @@ HRESULT startSound(HWND window, IDirectSound** directSound) {
     WAVEFORMATEX format = PRIMARY_FORMAT;
     result = primary->SetFormat(&format);
     primary->Release();
-    return FAILED(result) ? result : S_OK;
+    if (FAILED(result))
+        return result;
+    applyMasterVolume(*directSound);
+    return S_OK;
 }
 
 HRESULT loadWaveBuffer(HWND, const char* fileName, IDirectSoundBuffer** slot,
@@ -86,6 +90,7 @@ HRESULT loadWaveBuffer(HWND, const char* fileName, IDirectSoundBuffer** slot,
 
 HRESULT stopSound(IDirectSound** directSound) {
     if (directSound && *directSound) {
+        forgetMasterVolumeOutput(*directSound);
         (*directSound)->Release();
         *directSound = nullptr;
     }

@@ -133,8 +133,8 @@ struct NextRound {
 };
 
 NextRound nextRoundOfComputersPlaying(unsigned int seed, BotLevel level) {
-    prepareForkedMatches();
-    return resultInChild<NextRound>([&] {
+    matchStage();
+    return withMatchPutBack([&] {
         crt::srand(seed);
         ComputerPlayers computers;
         computers.start(COMPUTER_TANK_1 | COMPUTER_TANK_2, level);

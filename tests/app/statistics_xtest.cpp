@@ -172,6 +172,15 @@ TEST_F(Statistics, TheHeadlineAndTheFiguresShowWhileBothPlayersLive) {
     EXPECT_FALSE(inked(frame, {0, 100, 65, 170})) << "nothing left of x 65";
 }
 
+// The settings' "statistics = hidden": the four lines go, the headline stays.
+TEST_F(Statistics, HiddenStatisticsLeaveTheHeadline) {
+    showStatistics(false);
+    const Frame frame = statisticsFrame("statistics_hidden");
+    showStatistics(true);
+    EXPECT_GT(countColour(frame, HEADLINE, HEADLINE_GREEN), 100);
+    EXPECT_FALSE(inked(frame, {0, 100, 800, 200})) << "a statistics line is drawn";
+}
+
 TEST_F(Statistics, BeforeTheFirstSecondTheFrameRateReads60) {
     ASSERT_EQ(FramesPerSecond, 60);
     const Frame shown = statisticsFrame("statistics_frame_rate");

@@ -36,12 +36,13 @@ TEST(Package, DependsOnWhatTheGameLoadsAndPlaysWhenUnpacked) {
 
     const fs::path root = work.path() / "root";
     ASSERT_EQ(std::system(("dpkg -x '" + package + "' '" + root.string() + "'").c_str()), 0);
-    // The command is a program name, found on the path: the package's games folder.
+    // The command, found on the path (the package's games folder), opens the title menu;
+    // the program alone plays the match.
     const std::string command = output("sed -n 's/^Exec=//p' '" + root.string() +
                                        "/usr/share/applications/io.github.duel.Duel.desktop'");
-    ASSERT_EQ(command, "duel");
+    ASSERT_EQ(command, "duel --menu");
     TemporaryFolder home;
-    expectShowsTheMatch(root / "usr/games" / command, home.path(), "package_from_root");
+    expectShowsTheMatch(root / "usr/games/duel", home.path(), "package_from_root");
 }
 
 } // namespace

@@ -320,6 +320,7 @@ struct ScriptedBuffer : IDirectSoundBuffer {
         return E_NOTIMPL;
     }
     HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override { return E_NOTIMPL; }
+    HRESULT SetVolume(LONG) override { return S_OK; }
 };
 
 struct PlayCase {

@@ -431,6 +431,39 @@ TEST(DirectSoundOutput, APlayedBufferIsHeardOnItsChannels) {
     }
 }
 
+// The primary buffer's volume is the output's: -20 dB leaves a tenth of the amplitude, a
+// hundredth of the energy; volumes beyond silence and the sound's own level are refused.
+TEST(DirectSoundOutput, ThePrimaryVolumeScalesEverySound) {
+    const std::vector<float> tone = toneOf(RATE / 8, 441, 0.5f);
+    double energies[2] = {};
+    const LONG volumes[2] = {0, -2000};
+    for (int i = 0; i < 2; ++i) {
+        IDirectSound* directSound = openOutput();
+        ASSERT_NE(directSound, nullptr);
+        DSBUFFERDESC desc = {};
+        desc.dwSize = sizeof desc;
+        desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+        IDirectSoundBuffer* primary = nullptr;
+        ASSERT_EQ(directSound->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
+        EXPECT_EQ(primary->SetVolume(DSBVOLUME_MIN - 1), DSERR_INVALIDPARAM);
+        EXPECT_EQ(primary->SetVolume(DSBVOLUME_MAX + 1), DSERR_INVALIDPARAM);
+        ASSERT_EQ(primary->SetVolume(volumes[i]), DS_OK);
+        primary->Release();
+        IDirectSoundBuffer* buffer = filledBuffer(directSound, pcm(1, RATE, 16), toSamples(tone));
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+        ASSERT_TRUE(waitUntilStopped(buffer));
+        buffer->Release();
+        directSound->Release();
+        testing_sound::RecordedOutput output = testing_sound::readRecordedOutput(OUTPUT);
+        ASSERT_TRUE(output.valid);
+        std::vector<float> recorded = channelOf(output, 0);
+        energies[i] = energyOf(recorded, 0, recorded.size());
+    }
+    ASSERT_GT(energies[0], 10.0);
+    EXPECT_NEAR(energies[1] / energies[0], 0.01, 0.004);
+}
+
 // A sample format a buffer may come in: plain or extensible, and how a sample in -1..1 is
 // written in it.
 struct SampleFormatCase {

@@ -103,6 +103,7 @@ class RecordingBuffer final : public IDirectSoundBuffer {
         unlockedBytes = bytes1;
         return DS_OK;
     }
+    HRESULT SetVolume(LONG) override { return DS_OK; }
 
     DWORD bytes;
     std::vector<char> samples; // from the first Lock on

@@ -43,6 +43,7 @@ class DuelProcess {
     DuelProcess& operator=(const DuelProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
     // The exit code once the program has ended (128 + signal when killed), or -1 if it still
     // runs after the given time; it is then killed when this object goes.

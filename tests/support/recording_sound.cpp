@@ -28,6 +28,7 @@ struct RecordingSoundBuffer : IDirectSoundBuffer {
         return E_NOTIMPL;
     }
     HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override { return E_NOTIMPL; }
+    HRESULT SetVolume(LONG) override { return S_OK; }
 };
 
 RecordingSoundBuffer buffers[WORLD_SOUND_SLOTS];

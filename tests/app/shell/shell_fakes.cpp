@@ -11,6 +11,7 @@
 #include "input/local_pads.h"
 #include "input/match_step.h"
 #include "input/rounds.h"
+#include "menu/front_end.h"
 #include "platform/win32.h"
 
 FakeGame fakeGame;
@@ -110,3 +111,9 @@ void forgetDrawnPoses() {}
 HRESULT drawSceneBetweenSteps(IDirect3DDevice7* device, float, float) {
     return drawScene(device);
 }
+// The shell runs without the front end (no --menu, no menu opened).
+bool frontEndMessage(HWND, UINT, WPARAM, LPARAM) {
+    return false;
+}
+
+void drawFrontEnd(IDirect3DDevice7*) {}

@@ -1,0 +1,77 @@
+// Host and join through the menus alone, two programs side by side in windows: one hosts on a
+// port typed into its host screen, the other types 127.0.0.1 and the port into its join screen;
+// both begin the network match, and the joiner remembers the address in its settings file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/menu_program.h"
+
+namespace {
+
+using namespace menu_program;
+
+constexpr int START_SECONDS = 60;
+constexpr const char* BEGINS = "the network match begins";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitForText(const std::string& path, const std::string& text, int seconds) {
+    for (int poll = 0; poll < seconds * 5; ++poll) {
+        if (readFile(path).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+// The keys that type a number.
+std::string digitKeys(const std::string& number) {
+    std::string keys;
+    for (char c : number)
+        keys += (keys.empty() ? "" : " ") + (c == '.' ? std::string("period") : std::string(1, c));
+    return keys;
+}
+
+TEST(MenuNetwork, HostAndJoinThroughTheMenus) {
+    TestHome hostHome, joinHome;
+    // A port of this test's own, away from the default the other network tests use.
+    const std::string port = std::to_string(30000 + getpid() % 20000);
+    const std::string hostErrors = (hostHome.path() / "stderr").string();
+    const std::string joinErrors = (joinHome.path() / "stderr").string();
+
+    MenuProgram host(hostHome, {"--menu", "--windowed"}, hostErrors);
+    ASSERT_TRUE(host.focusWindow(START_SECONDS));
+    host.key("Down Down Return");
+    host.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
+    host.key(digitKeys(port));
+    host.key("Down Return");
+    ASSERT_TRUE(host.waitForCommandLine("--host " + port, START_SECONDS)) << host.commandLine();
+
+    MenuProgram joiner(joinHome, {"--menu", "--windowed"}, joinErrors);
+    ASSERT_TRUE(joiner.focusWindow(START_SECONDS));
+    joiner.key("Down Down Down Return");
+    joiner.key(digitKeys("127.0.0.1"));
+    joiner.key("Down Return"); // the port's field
+    joiner.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
+    joiner.key(digitKeys(port));
+    joiner.key("Down Down Down Return");
+    ASSERT_TRUE(joiner.waitForCommandLine("--join 127.0.0.1:" + port, START_SECONDS))
+        << joiner.commandLine();
+
+    EXPECT_TRUE(waitForText(hostErrors, BEGINS, START_SECONDS)) << readFile(hostErrors);
+    EXPECT_TRUE(waitForText(joinErrors, BEGINS, START_SECONDS)) << readFile(joinErrors);
+    EXPECT_NE(readFile(joinHome.settingsFile()).find("joined = 127.0.0.1\n"), std::string::npos);
+}
+
+} // namespace
