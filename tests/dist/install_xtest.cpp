@@ -62,6 +62,8 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
         std::string("share/metainfo/") + APP_ID + ".metainfo.xml",
         "share/man/man6/duel.6.gz",
         "share/man/man6/duel_boxview.6.gz",
+        "share/locale/cs/LC_MESSAGES/duel.mo",
+        "share/locale/en/LC_MESSAGES/duel.mo",
     };
     for (const AssetFile& file : assetFiles())
         expected.push_back(std::string("share/duel/") + file.name);
@@ -92,6 +94,9 @@ TEST_F(Installed, TheDesktopEntryTheMetainfoAndTheManualPassTheirCheckers) {
              // The page renders without a warning, in the games' section.
              "zcat '" + manual + "' | groff -man -ww -z -t 2>&1 | (! grep .)",
              "zcat '" + manual + "' | grep -q '^\\.TH DUEL 6 '",
+             // Both carry their Czech from the catalogues.
+             "grep -q '^GenericName\\[cs\\]=Souboj tank\xc5\xaf$' '" + desktop + "'",
+             "grep -q '<summary xml:lang=\"cs\">Dva hr\xc3\xa1\xc4\x8di' '" + metainfo + "'",
          }) {
         EXPECT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
     }
