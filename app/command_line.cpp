@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
 #include <cstring>
+#include <iostream>
 #include <iterator>
 
 #include "net/match/network_driver.h"
+#include "net/match_secret.h"
 #include "net/net_link.h"
 
 namespace {
@@ -120,6 +122,23 @@ bool takeVersion(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
+bool takeSecret(CommandLine& line, const std::string& value, std::string& error) {
+    std::string phrase = value;
+    if (value == "-" && !std::getline(std::cin, phrase))
+        phrase.clear();
+    if (!readPassPhrase(phrase)) {
+        error = "the pass phrase is not 16 letters and digits like ABCD-EFGH-JKMN-PQRS";
+        return false;
+    }
+    line.secretPhrase = phrase;
+    return true;
+}
+
+bool takeUnprotected(CommandLine& line, const std::string&, std::string&) {
+    line.unprotected = true;
+    return true;
+}
+
 bool takeWriteSettings(CommandLine& line, const std::string&, std::string&) {
     line.writeSettings = true;
     return true;
@@ -138,6 +157,10 @@ const OptionRow OPTIONS[] = {
     {"version", nullptr, "print the version, then end", takeVersion},
     {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
     {"join", "ADDRESS[:PORT]", "play against the duel hosting at ADDRESS; drive tank 2", takeJoin},
+    {"secret", "PHRASE", "with --join: the pass phrase the host shows (-: read it from stdin)",
+     takeSecret},
+    {"unprotected", nullptr, "with --host: let in a --join without the pass phrase",
+     takeUnprotected},
 };
 
 const char* const CONTROLS[] = {
@@ -204,6 +227,14 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         }
         if (!row->apply(line, value, error))
             return ParseResult::Error;
+    }
+    if (!line.secretPhrase.empty() && !line.join) {
+        error = "--secret goes with --join";
+        return ParseResult::Error;
+    }
+    if (line.unprotected && !line.host) {
+        error = "--unprotected goes with --host";
+        return ParseResult::Error;
     }
     return line.help ? ParseResult::Help : ParseResult::Play;
 }

@@ -21,6 +21,8 @@ struct CommandLine {
     bool host = false;          // --host [PORT]
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
+    std::string secretPhrase; // --secret PHRASE (or a line of standard input for "-")
+    bool unprotected = false; // --unprotected
     uint16_t port = 0; // the port to host on or join; 0: the default
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct NetworkTestSwitches {
     // DUEL_TEST_DIVERGE_STEP: from this step on this side's state goes its own way.
@@ -14,6 +15,9 @@ struct NetworkTestSwitches {
     bool scriptedInput = false;
     // DUEL_TEST_PROTOCOL_VERSION: the protocol version this side announces.
     int32_t protocolVersion = -1;
+    // DUEL_TEST_PASS_PHRASE: the host's match secret is this pass phrase's instead of a new
+    // random one, so that a test can give it to its joiner.
+    std::string passPhrase;
 };
 
 const NetworkTestSwitches& networkTestSwitches();
