@@ -302,7 +302,7 @@ void NetLink::leave(const LeaveMessage& message) {
 }
 
 void NetLink::listenAgain(uint32_t seed) {
-    if (!hosting_ || state_ != LinkState::ENDED)
+    if (!hosting_)
         return;
     KeyInUse key(keyed_ ? &key_ : nullptr);
     if (peer_)

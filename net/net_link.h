@@ -74,7 +74,8 @@ class NetLink {
     // Says goodbye: the message goes out, and the connection closes once the other side has
     // it (or after LINGER_MS).
     void leave(const LeaveMessage& message);
-    // The host, its match over: waits for a joiner again, the next match with this seed.
+    // The host, its match over (the other left, fell silent or diverged): lets the old joiner
+    // go and waits for a joiner again, the next match with this seed.
     void listenAgain(uint32_t seed);
 
     LinkState state() const { return state_; }

@@ -227,3 +227,39 @@ TEST(Handshake, SquattersAndBareConnectsDoNotKeepAJoinerOut) {
 }
 
 } // namespace
+
+namespace {
+
+// The host's joiner leaves; the host waits again and a second joiner plays a fresh match
+// with it, the same link and port all along.
+TEST(Handshake, AHostPlaysASecondMatchAfterTheFirstJoinerLeft) {
+    MatchSecret secret = makeMatchSecret();
+    Pair pair(nullptr, 10, "test build", &secret);
+    ASSERT_TRUE(pair.connected());
+    ASSERT_TRUE(pair.play(50, 60000));
+    pair.joiner.play->quit();
+    pair.pollJoiner = false;
+    pair.play(UINT32_MAX, 5000);
+    ASSERT_EQ(pair.host.play->end(), PlayEnd::LEFT);
+    pair.host.link->listenAgain(77);
+    ASSERT_EQ(pair.host.link->state(), LinkState::WAITING);
+    std::string error;
+    auto second = NetLink::join("127.0.0.1", pair.host.link->port(), net_sides::identity(),
+                                error, &secret);
+    ASSERT_TRUE(second) << error;
+    ASSERT_TRUE(net_sides::handshake(*pair.host.link, *second, 10000));
+    EXPECT_EQ(second->seed(), 77u);
+    toy::ToyMatch hostMatch, joinerMatch;
+    NetPlay hostPlay(*pair.host.link, hostMatch, 0, 10), joinerPlay(*second, joinerMatch, 1, 10);
+    for (uint32_t start = nowMs(); hostPlay.session().confirmedSteps() < 100 &&
+                                   hostPlay.end() == PlayEnd::NONE && nowMs() - start < 60000;) {
+        hostPlay.frame(toy::scriptedInput(0, hostPlay.session().step()), nowMs());
+        joinerPlay.frame(toy::scriptedInput(1, joinerPlay.session().step()), nowMs());
+        usleep(10000);
+    }
+    EXPECT_EQ(hostPlay.end(), PlayEnd::NONE);
+    EXPECT_GE(hostPlay.session().confirmedSteps(), 100u);
+    EXPECT_GE(joinerPlay.comparedSteps(), 50u);
+}
+
+} // namespace
