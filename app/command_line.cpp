@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -43,6 +44,11 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
     line.join = true;
     if (conflicts(line, error))
         return false;
+    if (value.find('[') != std::string::npos ||
+        std::count(value.begin(), value.end(), ':') > 1) {
+        error = "'" + value + "': IPv6 addresses are not supported yet";
+        return false;
+    }
     if (!parseAddress(value, DEFAULT_NETWORK_PORT, line.joinAddress, line.port)) {
         error = "'" + value + "' is not an ADDRESS or ADDRESS:PORT (a port from 1 to 65535)";
         return false;

@@ -220,7 +220,11 @@ void NetworkDriver::watchLine(uint32_t nowMs) {
     if (nowMs - secondStart_ < SECOND_MS)
         return;
     uint64_t waited = play_->figures().waitedForInput - secondWaitsBefore_;
-    bool slow = waited * 100 > uint64_t{secondFrames_} * WAITED_PERCENT;
+    // Waits on a line whose round trip the window covers come from the other side (away
+    // from its display, held off the processor), not from the line.
+    uint32_t covered = 2 * (MAX_ROLLBACK_STEPS - 1) * static_cast<uint32_t>(NETWORK_STEP_MS);
+    bool slow = waited * 100 > uint64_t{secondFrames_} * WAITED_PERCENT &&
+                link_->roundTripMs() >= covered;
     secondFrames_ = 0;
     if (slow) {
         NetworkNotice notice = tooSlowNotice(link_->roundTripMs());

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -73,6 +74,82 @@ TEST(TwoPrograms, PlayTheSameMatchOverABadLineAndRefuseAThird) {
         std::printf("%s: %s\n", side == &host ? "host" : "joiner",
                     errors.substr(errors.rfind("network figures:")).c_str());
     }
+}
+
+struct ProgramLine {
+    const char* name;
+    relay::Conditions line;
+};
+
+class TwoProgramsOnALine : public testing::TestWithParam<ProgramLine> {};
+
+// The joiner ends after 2 000 steps; the host, told so, has compared every step both confirmed.
+TEST_P(TwoProgramsOnALine, PlayTwoThousandStepsComparingEveryConfirmedStep) {
+    constexpr uint32_t steps = 2000;
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    relay::UdpRelay line(port, GetParam().line);
+    Program host(hostScreen, {"--host", std::to_string(port)},
+                 withSecret({"DUEL_TEST_SCRIPTED_INPUT=1"}));
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    Program joiner(joinerScreen, join(line.port()), scripted(steps));
+    ASSERT_EQ(joiner.waitForExit(600), 0) << joiner.errors();
+    ASSERT_TRUE(host.waitForError("the other player left", 60)) << host.errors();
+    host.key("key", "Escape");
+    ASSERT_EQ(host.waitForExit(20), 0) << host.errors();
+    auto hostFigures = net_program::figures(host.errors());
+    auto joinerFigures = net_program::figures(joiner.errors());
+    for (const Program* side : {&host, &joiner})
+        EXPECT_EQ(side->errors().find("differ"), std::string::npos) << side->errors();
+    EXPECT_GE(joinerFigures["steps"], steps);
+    EXPECT_EQ(hostFigures["compared"],
+              std::min(hostFigures["confirmed"], joinerFigures["confirmed"]));
+    EXPECT_GE(hostFigures["compared"], steps - 2 * MAX_ROLLBACK_STEPS);
+    std::printf("%s host: %s\n", GetParam().name,
+                host.errors().substr(host.errors().rfind("network figures:")).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TwoProgramsOnALine,
+                         testing::Values(ProgramLine{"rtt200_loss20", {100, 0, 0.20, 0, 0, 41}},
+                                         ProgramLine{"rtt500_loss5", {250, 0, 0.05, 0, 0, 43}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TwoPrograms, AHostPlaysASecondMatchWithoutRestarting) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    Program host(hostScreen, {"--host", std::to_string(port)},
+                 withSecret({"DUEL_TEST_SCRIPTED_INPUT=1"}));
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    {
+        Program first(joinerScreen, join(port), scripted(100));
+        ASSERT_EQ(first.waitForExit(120), 0) << first.errors();
+    }
+    ASSERT_TRUE(host.waitForError("the other player left", 60)) << host.errors();
+    Program second(joinerScreen, join(port), scripted(100));
+    EXPECT_TRUE(host.waitForError("a new player joined", 60)) << host.errors();
+    ASSERT_EQ(second.waitForExit(120), 0) << second.errors();
+    EXPECT_EQ(second.errors().find("differ"), std::string::npos) << second.errors();
+    EXPECT_GT(net_program::figures(second.errors())["compared"], 50u);
+    host.key("key", "Escape");
+    EXPECT_EQ(host.waitForExit(20), 0) << host.errors();
+}
+
+// A joiner started before the host keeps trying, and gets its match when the host comes.
+TEST(TwoPrograms, AJoinerStartedBeforeTheHostWaitsForIt) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    Program joiner(joinerScreen, join(port), scripted(100));
+    ASSERT_TRUE(joiner.waitForError("connecting to", 20));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    Program host(hostScreen, {"--host", std::to_string(port)},
+                 withSecret({"DUEL_TEST_SCRIPTED_INPUT=1"}));
+    EXPECT_EQ(joiner.waitForExit(120), 0) << joiner.errors();
+    EXPECT_NE(joiner.errors().find("the network match begins"), std::string::npos);
+    host.key("key", "Escape");
+    EXPECT_EQ(host.waitForExit(20), 0) << host.errors();
 }
 
 // The red of the driver's notice in its line at the top of the screen.
