@@ -174,8 +174,8 @@ bool parseAddress(const std::string& text, uint16_t defaultPort, std::string& ad
 NetLink::NetLink(ENetHost* host, bool hosting, const BuildIdentity& identity,
                  const MatchSecret* secret)
     : host_(host), hosting_(hosting), identity_(identity),
-      state_(hosting ? LinkState::WAITING : LinkState::CONNECTING),
-      firstSeen_(host->peerCount, 0) {
+      state_(hosting ? LinkState::WAITING : LinkState::CONNECTING) {
+    firstSeen_.assign(host->peerCount, 0);
     if (secret) {
         keyed_ = true;
         key_ = datagramKey(*secret);
@@ -363,7 +363,7 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         return;
     }
     firstSeen_[peer - host_->peers] = 0;
-    if (hello->version == identity_.version && hello->build == identity_.build) {
+    if (hello->version == identity_.version && identity_.matches(hello->build)) {
         peer_ = peer;
         sendTo(peer_, WelcomeMessage{identity_.version, identity_.build, seed_}, true);
         state_ = LinkState::WELCOMED;
@@ -381,7 +381,7 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
 // The joiner, until welcomed or refused.
 void NetLink::handshake(const Message& message, uint32_t nowMs) {
     if (const WelcomeMessage* welcome = as<WelcomeMessage>(message)) {
-        if (welcome->version != identity_.version || welcome->build != identity_.build) {
+        if (welcome->version != identity_.version || !identity_.matches(welcome->build)) {
             malformed_ += 1;
             return;
         }

@@ -26,6 +26,11 @@ struct _ENetPeer;
 struct BuildIdentity {
     uint16_t version = PROTOCOL_VERSION;
     std::string build;
+    // How many leading characters of the builds must agree; the rest is for people.
+    size_t compared = std::string::npos;
+    bool matches(const std::string& other) const {
+        return build.compare(0, compared, other, 0, compared) == 0;
+    }
 };
 
 enum class LinkState {
@@ -74,6 +79,9 @@ class NetLink {
     // Says goodbye: the message goes out, and the connection closes once the other side has
     // it (or after LINGER_MS).
     void leave(const LeaveMessage& message);
+    // This side's identity, when it is known only after the link was made (before the
+    // handshake has begun).
+    void setIdentity(const BuildIdentity& identity) { identity_ = identity; }
     // The host, its match over (the other left, fell silent or diverged): lets the old joiner
     // go and waits for a joiner again, the next match with this seed.
     void listenAgain(uint32_t seed);

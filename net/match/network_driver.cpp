@@ -1,5 +1,6 @@
 #include "net/match/network_driver.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -9,6 +10,7 @@
 #include "input/recorded_match.h"
 #include "input/recording.h"
 #include "net/local_addresses.h"
+#include "net/match/behaviour_identity.h"
 #include "net/match/divergence_report.h"
 #include "net/match/test_switches.h"
 #include "platform/crt_rand.h"
@@ -166,12 +168,26 @@ void NetworkDriver::preview(IDirect3DDevice7* device) {
     } else {
         saveMatchState(setUp_);
         setUpKept_ = true;
+        knowBehaviour(device);
     }
     soundGate = [](int) { return false; };
     StepInput first;
     first.clock = NETWORK_STEP_MS;
     advanceMatch(device, first);
     soundGate = nullptr;
+}
+
+// The identity in the hello: what this program's match does, from the set-up state.
+void NetworkDriver::knowBehaviour(IDirect3DDevice7* device) {
+    auto start = std::chrono::steady_clock::now();
+    uint64_t digest = behaviourDigest(device);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    identity_.build = behaviourIdentity(digest, identity_.build);
+    identity_.compared = BEHAVIOUR_DIGEST_CHARACTERS;
+    link_->setIdentity(identity_);
+    std::fprintf(stderr, "duel: this program's identity: %s (its scripted match took %.1f ms)\n",
+                 identity_.build.c_str(), ms);
 }
 
 void NetworkDriver::begin() {

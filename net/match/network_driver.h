@@ -58,6 +58,7 @@ class NetworkDriver : public MatchDriver {
     void show(const NetworkNotice& notice);
     void stop(const NetworkNotice& notice);
     void preview(IDirect3DDevice7* device);
+    void knowBehaviour(IDirect3DDevice7* device);
     void connect(uint32_t nowMs);
     void begin();
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);

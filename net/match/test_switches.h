@@ -18,6 +18,9 @@ struct NetworkTestSwitches {
     // DUEL_TEST_PASS_PHRASE: the host's match secret is this pass phrase's instead of a new
     // random one, so that a test can give it to its joiner.
     std::string passPhrase;
+    // DUEL_TEST_BEHAVIOUR_DRIFT: the start-up's scripted match goes its own way after this
+    // step, as in a build that rounds differently.
+    uint32_t behaviourDriftStep = 0;
 };
 
 const NetworkTestSwitches& networkTestSwitches();

@@ -217,6 +217,24 @@ TEST(TwoPrograms, AnotherProtocolVersionIsRefusedNamingItOnBothSides) {
     EXPECT_EQ(host.waitForExit(20), 0);
 }
 
+// A program whose match goes its own way (as one compiled to round differently would) is
+// refused at the handshake, both sides naming both identities.
+TEST(TwoPrograms, AProgramWhoseMatchBehavesDifferentlyIsRefused) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    Program host(hostScreen, {"--host", std::to_string(port)}, withSecret({}));
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    Program joiner(joinerScreen, join(port), {"DUEL_TEST_BEHAVIOUR_DRIFT=200"});
+    EXPECT_TRUE(joiner.waitForError("the host refused the match: the builds differ", 30))
+        << joiner.errors();
+    EXPECT_TRUE(host.waitForError("refused a player: the builds differ", 30)) << host.errors();
+    joiner.key("key", "Escape");
+    EXPECT_EQ(joiner.waitForExit(20), 1);
+    host.key("key", "Escape");
+    EXPECT_EQ(host.waitForExit(20), 0);
+}
+
 TEST(TwoPrograms, AHostThatPlaysDropsMalformedPacketsOfEveryKindAndPlaysOn) {
     VirtualDisplay hostScreen;
     ASSERT_TRUE(hostScreen.started());
@@ -224,7 +242,12 @@ TEST(TwoPrograms, AHostThatPlaysDropsMalformedPacketsOfEveryKindAndPlaysOn) {
     // The raw joiner writes ENet's datagrams without the keyed check.
     Program host(hostScreen, {"--host", std::to_string(port), "--unprotected"});
     ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
-    std::string build = programIdentity().build;
+    // The identity the host computed from its scripted match, as it says it.
+    const std::string said = "this program's identity: ";
+    ASSERT_TRUE(host.waitForError(" (its scripted match", 20));
+    std::string errors = host.errors();
+    size_t from = errors.find(said) + said.size();
+    std::string build = errors.substr(from, errors.find(" (its scripted match", from) - from);
     raw_joiner::RawJoiner joiner(port, build);
     bool welcomed = false;
     for (int i = 0; i < 2000 && !welcomed; ++i) {
