@@ -115,6 +115,25 @@ INSTANTIATE_TEST_SUITE_P(Lines, TwoProgramsOnALine,
                                          ProgramLine{"rtt500_loss5", {250, 0, 0.05, 0, 0, 43}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Beyond the 8 steps the session plays ahead the match runs slower: both sides say so.
+TEST(TwoPrograms, ALineTooSlowForTheWindowIsSaidOnBothSides) {
+    VirtualDisplay hostScreen, joinerScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
+    uint16_t port = net_program::freePort();
+    relay::UdpRelay line(port, {300, 0, 0, 0, 0, 47});
+    Program host(hostScreen, {"--host", std::to_string(port)},
+                 withSecret({"DUEL_TEST_SCRIPTED_INPUT=1"}));
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
+    Program joiner(joinerScreen, join(line.port()), {"DUEL_TEST_SCRIPTED_INPUT=1"});
+    for (Program* side : {&host, &joiner})
+        EXPECT_TRUE(side->waitForError("the line is too slow for the match: round trip", 120))
+            << side->errors();
+    for (Program* side : {&joiner, &host}) {
+        side->key("key", "Escape");
+        EXPECT_EQ(side->waitForExit(20), 0) << side->errors();
+    }
+}
+
 TEST(TwoPrograms, AHostPlaysASecondMatchWithoutRestarting) {
     VirtualDisplay hostScreen, joinerScreen;
     ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
