@@ -59,7 +59,7 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
                                        static_cast<uint32_t>(GetTickCount()), error, secret)
                        : NetLink::join(chosen.address, chosen.port, identity, error, secret);
     if (!link) {
-        problem = {"S\xed\x9d nelze pou\x9e\xedt: " + error, error};
+        problem = startProblemNotice(error);
         return nullptr;
     }
     std::unique_ptr<NetworkDriver> driver(new NetworkDriver(std::move(link), chosen));

@@ -107,3 +107,22 @@ NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath) {
             "the two sides' matches differ at step " + std::to_string(step) + "; the report is " +
                 reportPath};
 }
+
+NetworkNotice startProblemNotice(const std::string& reason) {
+    // The link's reasons, by their beginnings and ends; anything else by its English text.
+    auto has = [&](const char* part) { return reason.find(part) != std::string::npos; };
+    std::string czech;
+    if (has("another program uses it"))
+        czech = "UDP port u\x9e pou\x9e\xedv\xe1 jin\xfd program";
+    else if (has("it is not permitted"))
+        czech = "UDP port nen\xed dovoleno otev\xf8\xedt";
+    else if (has("cannot be opened"))
+        czech = "UDP port nelze otev\xf8\xedt";
+    else if (has("IPv6"))
+        czech = "adresy IPv6 zat\xedm nejsou podporov\xe1ny";
+    else if (has("is not known"))
+        czech = "adresa nen\xed zn\xe1m\xe1";
+    else
+        czech = reason;
+    return {"S\xed\x9d nelze pou\x9e\xedt: " + czech, reason};
+}

@@ -25,6 +25,8 @@ NetworkNotice unprotectedNotice();
 // The round trip is beyond what the rollback window covers: the match runs slower.
 NetworkNotice tooSlowNotice(uint32_t roundTripMs);
 NetworkNotice newMatchNotice();
+// The network cannot be had at start: the link's reason, in Czech for the screen.
+NetworkNotice startProblemNotice(const std::string& reason);
 // ownBuild/ownVersion: this side's; the refusal carries the other side's.
 NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
                             const std::string& ownBuild);
