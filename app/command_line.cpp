@@ -44,8 +44,7 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
     line.join = true;
     if (conflicts(line, error))
         return false;
-    if (value.find('[') != std::string::npos ||
-        std::count(value.begin(), value.end(), ':') > 1) {
+    if (value.find('[') != std::string::npos || std::count(value.begin(), value.end(), ':') > 1) {
         error = "'" + value + "': IPv6 addresses are not supported yet";
         return false;
     }

@@ -44,7 +44,7 @@ class DigestCheck {
   private:
     void takeLocal(const RollbackSession& session);
 
-    uint32_t base_ = 0; // the first step of both queues
+    uint32_t base_ = 0;                         // the first step of both queues
     std::deque<std::optional<uint64_t>> local_; // nothing for a step the session no longer held
     std::deque<uint64_t> remote_;
     uint32_t compared_ = 0;

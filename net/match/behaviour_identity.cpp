@@ -54,4 +54,3 @@ std::string behaviourIdentity(uint64_t digest, const std::string& build) {
         identity.resize(MAX_BUILD_IDENTITY);
     return identity;
 }
-

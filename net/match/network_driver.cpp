@@ -55,8 +55,8 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
     }
     const MatchSecret* secret = chosen.secret ? &*chosen.secret : nullptr;
     std::unique_ptr<NetLink> link =
-        chosen.hosting ? NetLink::host(chosen.port, identity,
-                                       static_cast<uint32_t>(GetTickCount()), error, secret)
+        chosen.hosting ? NetLink::host(chosen.port, identity, static_cast<uint32_t>(GetTickCount()),
+                                       error, secret)
                        : NetLink::join(chosen.address, chosen.port, identity, error, secret);
     if (!link) {
         problem = startProblemNotice(error);
@@ -141,8 +141,7 @@ void NetworkDriver::connect(uint32_t nowMs) {
         return;
     case LinkState::CONNECTING:
         notice_ = connectingNotice(options_.address, options_.port,
-                                   (link_->triesForMs(nowMs) + 999) / 1000,
-                                   link_->protectedMatch())
+                                   (link_->triesForMs(nowMs) + 999) / 1000, link_->protectedMatch())
                       .screen;
         return;
     case LinkState::WAITING:
@@ -181,8 +180,8 @@ void NetworkDriver::preview(IDirect3DDevice7* device) {
 void NetworkDriver::knowBehaviour(IDirect3DDevice7* device) {
     auto start = std::chrono::steady_clock::now();
     uint64_t digest = behaviourDigest(device);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     identity_.build = behaviourIdentity(digest, identity_.build);
     identity_.compared = BEHAVIOUR_DIGEST_CHARACTERS;
     link_->setIdentity(identity_);
@@ -239,8 +238,8 @@ void NetworkDriver::watchLine(uint32_t nowMs) {
     // Waits on a line whose round trip the window covers come from the other side (away
     // from its display, held off the processor), not from the line.
     uint32_t covered = 2 * (MAX_ROLLBACK_STEPS - 1) * static_cast<uint32_t>(NETWORK_STEP_MS);
-    bool slow = waited * 100 > uint64_t{secondFrames_} * WAITED_PERCENT &&
-                link_->roundTripMs() >= covered;
+    bool slow =
+        waited * 100 > uint64_t{secondFrames_} * WAITED_PERCENT && link_->roundTripMs() >= covered;
     secondFrames_ = 0;
     if (slow) {
         NetworkNotice notice = tooSlowNotice(link_->roundTripMs());

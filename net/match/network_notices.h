@@ -16,8 +16,8 @@ struct NetworkNotice {
 // The pass phrase is shown on the screen only; empty for a match without a secret.
 NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses,
                             const std::string& passPhrase = "");
-NetworkNotice connectingNotice(const std::string& address, uint16_t port,
-                               uint32_t secondsLeft = 0, bool protectedMatch = true);
+NetworkNotice connectingNotice(const std::string& address, uint16_t port, uint32_t secondsLeft = 0,
+                               bool protectedMatch = true);
 NetworkNotice unreachableNotice(const std::string& address, uint16_t port,
                                 bool protectedMatch = true);
 // Under the match's other lines when it has no secret.

@@ -54,8 +54,8 @@ TEST_P(SlowLossyLine, PlaysTwoThousandStepsComparingEveryConfirmedStep) {
     uint32_t bothConfirmed = std::min(pair.host.play->session().confirmedSteps(),
                                       pair.joiner.play->session().confirmedSteps());
     EXPECT_EQ(pair.joiner.play->comparedSteps(), bothConfirmed);
-    std::printf("%s: confirmed %u and %u, joiner compared %u, host compared %u\n",
-                GetParam().name, pair.host.play->session().confirmedSteps(),
+    std::printf("%s: confirmed %u and %u, joiner compared %u, host compared %u\n", GetParam().name,
+                pair.host.play->session().confirmedSteps(),
                 pair.joiner.play->session().confirmedSteps(), pair.joiner.play->comparedSteps(),
                 pair.host.play->comparedSteps());
 }
@@ -92,7 +92,8 @@ TEST_P(ForgedFromThePeersAddress, ChangesNothing) {
     case Forgery::INPUTS:
         for (uint16_t i = 0; i < 60; ++i) {
             uint32_t first = pair.host.play->session().remoteReceived();
-            InputsMessage inputs{0, first, 0, std::vector<PlayerInput>(MAX_INPUT_WINDOW, {0x55, 0})};
+            InputsMessage inputs{0, first, 0,
+                                 std::vector<PlayerInput>(MAX_INPUT_WINDOW, {0x55, 0})};
             add(forged::unsequenced(0, static_cast<uint16_t>(1500 + i), encodeMessage(inputs)));
         }
         break;
@@ -244,8 +245,8 @@ TEST(Handshake, AHostPlaysASecondMatchAfterTheFirstJoinerLeft) {
     pair.host.link->listenAgain(77);
     ASSERT_EQ(pair.host.link->state(), LinkState::WAITING);
     std::string error;
-    auto second = NetLink::join("127.0.0.1", pair.host.link->port(), net_sides::identity(),
-                                error, &secret);
+    auto second =
+        NetLink::join("127.0.0.1", pair.host.link->port(), net_sides::identity(), error, &secret);
     ASSERT_TRUE(second) << error;
     ASSERT_TRUE(net_sides::handshake(*pair.host.link, *second, 10000));
     EXPECT_EQ(second->seed(), 77u);

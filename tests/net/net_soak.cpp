@@ -60,8 +60,7 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     if (!host.waitForError("waiting for the other player", 30))
         return {"the host did not start: " + host.errors(), ""};
     Program joiner(joinerScreen,
-                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", phrase},
-                   env);
+                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", phrase}, env);
     if (!host.waitForError("the network match begins", 30))
         return {"no match: " + host.errors() + joiner.errors(), ""};
     auto start = std::chrono::steady_clock::now();

@@ -86,8 +86,8 @@ void UdpRelay::loseQueued() {
 
 void UdpRelay::forgeTowardsHost(const std::vector<unsigned char>& datagram) {
     const sockaddr_in host = loopback(hostPort_);
-    sendto(hostSide_, datagram.data(), datagram.size(), 0,
-           reinterpret_cast<const sockaddr*>(&host), sizeof host);
+    sendto(hostSide_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&host),
+           sizeof host);
 }
 
 Direction UdpRelay::towardsHost() const {
