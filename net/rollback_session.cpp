@@ -19,33 +19,36 @@ PlayerInput RollbackSession::remoteFor(uint32_t step) const {
 
 void RollbackSession::simulate(uint32_t step, bool again) {
     PlayerInput remote = remoteFor(step);
-    // Only a step run on a prediction may have to be loaded again.
-    if (step >= remote_.size())
-        game_.saveState(states_[step % STATE_SLOTS]);
+    if (step == 0 && step >= remote_.size())
+        game_.saveState(states_[0]);
     usedRemote_[step % STATE_SLOTS] = remote;
     PlayerInput inputs[SESSION_PLAYERS];
     inputs[localPlayer_] = local_[step];
     inputs[1 - localPlayer_] = remote;
     game_.advanceStep(step, inputs, again);
+    // Only a step run on a prediction may have to be loaded again: the state it starts from
+    // is saved as this step ends, before anything between the frames touches it.
+    bool saved = step + 1 >= remote_.size();
+    if (saved)
+        game_.saveState(states_[(step + 1) % STATE_SLOTS]);
     // With both real inputs the step is confirmed as it runs (the steps before it are right:
     // a correction starts at the first wrong one).
     if (step < remote_.size()) {
-        digests_[step % DIGEST_HISTORY] = game_.stateDigest();
+        digests_[step % DIGEST_HISTORY] =
+            saved ? game_.savedStateDigest(states_[(step + 1) % STATE_SLOTS]) : game_.stateDigest();
         digestSteps_[step % DIGEST_HISTORY] = step;
     }
 }
 
 // Predicted steps whose inputs arrived as predicted: the state after such a step is the one
-// saved before the next (which ran on a prediction too, or is the present).
+// saved as it ended.
 void RollbackSession::digestConfirmed() {
     uint32_t confirmed = confirmedSteps();
     for (; digested_ < confirmed; ++digested_) {
         uint32_t s = digested_;
         if (digestSteps_[s % DIGEST_HISTORY] == s)
             continue;
-        digests_[s % DIGEST_HISTORY] = s + 1 == step_
-                                           ? game_.stateDigest()
-                                           : game_.savedStateDigest(states_[(s + 1) % STATE_SLOTS]);
+        digests_[s % DIGEST_HISTORY] = game_.savedStateDigest(states_[(s + 1) % STATE_SLOTS]);
         digestSteps_[s % DIGEST_HISTORY] = s;
     }
 }

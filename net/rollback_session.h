@@ -3,8 +3,8 @@
 // input that differs from its prediction makes the next advance load the state of that
 // step and simulate again to the present. The session runs at most MAX_ROLLBACK_STEPS
 // steps ahead of the other player's inputs; beyond that it waits. Only confirmed steps are
-// digested: a step run with both real inputs as it runs, a predicted one that turns out
-// right once its input arrives, from the state saved before the next step (or the present).
+// digested, each once: a step run with both real inputs as it runs, a predicted one that
+// turns out right once its input arrives, from the bytes saved as it ended.
 #pragma once
 
 #include <array>
