@@ -202,6 +202,7 @@ void NetworkDriver::begin() {
     notice_.clear();
     figuresPrinted_ = false;
     tooSlowShown_ = false;
+    localSteps_ = 0;
     secondFrames_ = 0;
     matches_ += 1;
     if (matches_ > 1)
@@ -264,6 +265,16 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
         PostQuitMessage(0);
     }
     takeEnd();
+}
+
+// The test switch's step count goes on with the local match after the other side left first.
+void NetworkDriver::endAfterLocalSteps() {
+    uint32_t endAfter = networkTestSwitches().endAfterSteps;
+    localSteps_ += 1;
+    if (endAfter && play_ && play_->session().step() + localSteps_ >= endAfter && !quitAsked_) {
+        quitAsked_ = true;
+        PostQuitMessage(0);
+    }
 }
 
 // The network match over: the other player left or went silent, or the two sides differ.
@@ -339,6 +350,7 @@ HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
                 return S_OK;
             }
         }
+        endAfterLocalSteps();
         return advanceMatch(device, composeLocalStep(GameClock));
     case Phase::STOPPED:
         if (!play_)

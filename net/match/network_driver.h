@@ -64,6 +64,7 @@ class NetworkDriver : public MatchDriver {
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
     void takeEnd();
     void waitAgain();
+    void endAfterLocalSteps();
     void watchLine(uint32_t nowMs);
     std::string writeReport();
     void printFigures() const;
@@ -84,6 +85,7 @@ class NetworkDriver : public MatchDriver {
     bool showingRefusal_ = false;
     int exitCode_ = 0;
     bool quitAsked_ = false;
+    uint32_t localSteps_ = 0; // since the last network match ended
     bool figuresPrinted_ = false;
     uint32_t matches_ = 0;
     // The line's speed over the last second: frames, and those that waited for input.
