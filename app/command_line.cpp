@@ -1,10 +1,13 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 
 #include "input/rounds.h"
 #include "net/match/network_driver.h"
+#include "net/match_secret.h"
 #include "net/net_link.h"
 #include "resources/translation.h"
 
@@ -43,6 +46,10 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
     line.join = true;
     if (conflicts(line, error))
         return false;
+    if (value.find('[') != std::string::npos || std::count(value.begin(), value.end(), ':') > 1) {
+        error = "'" + value + "': IPv6 addresses are not supported yet";
+        return false;
+    }
     if (!parseAddress(value, DEFAULT_NETWORK_PORT, line.joinAddress, line.port)) {
         error = "'" + value + "' is not an ADDRESS or ADDRESS:PORT (a port from 1 to 65535)";
         return false;
@@ -138,6 +145,23 @@ bool takeVersion(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
+bool takeSecret(CommandLine& line, const std::string& value, std::string& error) {
+    std::string phrase = value;
+    if (value == "-" && !std::getline(std::cin, phrase))
+        phrase.clear();
+    if (!readPassPhrase(phrase)) {
+        error = "the pass phrase is not 16 letters and digits like ABCD-EFGH-JKMN-PQRS";
+        return false;
+    }
+    line.secretPhrase = phrase;
+    return true;
+}
+
+bool takeUnprotected(CommandLine& line, const std::string&, std::string&) {
+    line.unprotected = true;
+    return true;
+}
+
 bool takeWriteSettings(CommandLine& line, const std::string&, std::string&) {
     line.writeSettings = true;
     return true;
@@ -172,6 +196,10 @@ const OptionRow OPTIONS[] = {
      takeMenu},
     {"local", nullptr, "the two players' match at this computer (with --menu: not the title)",
      takeLocal},
+    {"secret", "PHRASE", "with --join: the pass phrase the host shows (-: read it from stdin)",
+     takeSecret},
+    {"unprotected", nullptr, "with --host: let in a --join without the pass phrase",
+     takeUnprotected},
 };
 
 const char* const CONTROLS[] = {
@@ -264,6 +292,14 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
     }
     if (line.help)
         return ParseResult::Help;
+    if (!line.secretPhrase.empty() && !line.join) {
+        error = "--secret goes with --join";
+        return ParseResult::Error;
+    }
+    if (line.unprotected && !line.host) {
+        error = "--unprotected goes with --host";
+        return ParseResult::Error;
+    }
     return combinationMakesSense(line, error) ? ParseResult::Play : ParseResult::Error;
 }
 

@@ -22,6 +22,8 @@ struct CommandLine {
     bool host = false;          // --host [PORT]
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
+    std::string secretPhrase; // --secret PHRASE (or a line of standard input for "-")
+    bool unprotected = false; // --unprotected
     uint16_t port = 0; // the port to host on or join; 0: the default
     int firstTo = -1;  // --first-to N: the rounds to win the match; -1 leaves it to the settings
     // --menu: the title menu, or with a mode's options that mode with the way back to it.

@@ -15,6 +15,7 @@
 #include "net/match/test_switches.h"
 #include "net/net_link.h"
 #include "net/net_play.h"
+#include "net/rollback_session.h"
 #include "playfield/smoke_puff.h"
 
 namespace {
@@ -69,6 +70,45 @@ BENCHMARK(correction)
     ->Args({0})
     ->Args({2000})
     ->Args({20000})
+    ->Args({50000})
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The same correction as the session makes it in play: 8 steps played on predictions, the
+// input of the first of them arriving unlike its prediction (the others still to come, as
+// one message a frame brings them); the advance that follows loads the state 8 steps back,
+// simulates them again and plays the next step, saving and digesting what the session saves
+// and digests.
+void sessionCorrection(benchmark::State& state) {
+    MatchLoad load = particlesOnly(state);
+    settle(load);
+    MatchRollbackGame game;
+    game.setDevice(displayDevice());
+    RollbackSession session(game, 0);
+    constexpr uint32_t BASE = 1000;
+    auto local = [&] { return PlayerInput{scriptedActions(0, BASE + session.step()), 0}; };
+    Samples samples;
+    for (auto _ : state) {
+        topUp(load);
+        while (session.canAdvance())
+            session.advance(local());
+        uint32_t first = session.remoteReceived();
+        PlayerInput arrived = {static_cast<uint8_t>(scriptedActions(1, BASE + first) ^ 1), 0};
+        session.addRemoteInputs(first, &arrived, 1);
+        PlayerInput next = local();
+        samples.add(timed(state, [&] { session.advance(next); }));
+    }
+    report(state, samples, "session correction");
+}
+
+BENCHMARK(sessionCorrection)
+    ->Name("RollbackSession8Steps")
+    ->ArgNames({"particles"})
+    ->Args({0})
+    ->Args({2000})
+    ->Args({20000})
+    ->Args({50000})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

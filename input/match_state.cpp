@@ -251,10 +251,12 @@ void restoreMatchState(const unsigned char* bytes, size_t size) {
 uint64_t matchStateDigest() {
     static MatchState scratch;
     saveMatchState(scratch);
+    return matchStateDigest(scratch.bytes.data(), scratch.bytes.size());
+}
+
+uint64_t matchStateDigest(const unsigned char* p, size_t size) {
     // FNV-1a over eight bytes at a time, then the last few.
     uint64_t hash = FNV1A_START;
-    const unsigned char* p = scratch.bytes.data();
-    size_t size = scratch.bytes.size();
     size_t i = 0;
     for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
         uint64_t word;

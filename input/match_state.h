@@ -18,3 +18,5 @@ void saveMatchState(std::vector<unsigned char>& bytes);
 void restoreMatchState(const unsigned char* bytes, size_t size);
 // A digest of the whole game state, equal for equal states.
 uint64_t matchStateDigest();
+// The same digest of a state saved in these bytes, without writing the state out again.
+uint64_t matchStateDigest(const unsigned char* bytes, size_t size);

@@ -59,6 +59,7 @@ class NetPlay {
     void noteSecond(uint32_t nowMs);
     // The newest step this side holds the other's input for (the other sends them in order).
     uint32_t remoteNewest() const;
+    int boundedRemoteAhead(int localAhead) const;
 
     NetLink& link_;
     RollbackSession session_;

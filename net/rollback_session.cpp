@@ -3,7 +3,9 @@
 #include <algorithm>
 
 RollbackSession::RollbackSession(RollbackGame& game, int localPlayer)
-    : game_(game), localPlayer_(localPlayer) {}
+    : game_(game), localPlayer_(localPlayer) {
+    digestSteps_.fill(NONE);
+}
 
 uint32_t RollbackSession::confirmedSteps() const {
     return std::min({step_, remoteReceived(), firstWrong_});
@@ -17,15 +19,38 @@ PlayerInput RollbackSession::remoteFor(uint32_t step) const {
 
 void RollbackSession::simulate(uint32_t step, bool again) {
     PlayerInput remote = remoteFor(step);
-    // Only a step run on a prediction may have to be loaded again.
-    if (step >= remote_.size())
-        game_.saveState(states_[step % STATE_SLOTS]);
+    if (step == 0 && step >= remote_.size())
+        game_.saveState(states_[0]);
     usedRemote_[step % STATE_SLOTS] = remote;
     PlayerInput inputs[SESSION_PLAYERS];
     inputs[localPlayer_] = local_[step];
     inputs[1 - localPlayer_] = remote;
     game_.advanceStep(step, inputs, again);
-    digests_[step % DIGEST_HISTORY] = game_.stateDigest();
+    // Only a step run on a prediction may have to be loaded again: the state it starts from
+    // is saved as this step ends, before anything between the frames touches it.
+    bool saved = step + 1 >= remote_.size();
+    if (saved)
+        game_.saveState(states_[(step + 1) % STATE_SLOTS]);
+    // With both real inputs the step is confirmed as it runs (the steps before it are right:
+    // a correction starts at the first wrong one).
+    if (step < remote_.size()) {
+        digests_[step % DIGEST_HISTORY] =
+            saved ? game_.savedStateDigest(states_[(step + 1) % STATE_SLOTS]) : game_.stateDigest();
+        digestSteps_[step % DIGEST_HISTORY] = step;
+    }
+}
+
+// Predicted steps whose inputs arrived as predicted: the state after such a step is the one
+// saved as it ended.
+void RollbackSession::digestConfirmed() {
+    uint32_t confirmed = confirmedSteps();
+    for (; digested_ < confirmed; ++digested_) {
+        uint32_t s = digested_;
+        if (digestSteps_[s % DIGEST_HISTORY] == s)
+            continue;
+        digests_[s % DIGEST_HISTORY] = game_.savedStateDigest(states_[(s + 1) % STATE_SLOTS]);
+        digestSteps_[s % DIGEST_HISTORY] = s;
+    }
 }
 
 void RollbackSession::correct() {
@@ -43,13 +68,16 @@ void RollbackSession::correct() {
 }
 
 bool RollbackSession::advance(PlayerInput local) {
-    if (firstWrong_ != NONE)
+    if (firstWrong_ != NONE) {
         correct();
+        digestConfirmed();
+    }
     if (!canAdvance())
         return false;
     local_.push_back(local);
     simulate(step_, false);
     step_ += 1;
+    digestConfirmed();
     return true;
 }
 
@@ -59,16 +87,18 @@ void RollbackSession::addRemoteInputs(uint32_t firstStep, const PlayerInput* inp
         if (s < remote_.size())
             continue;
         if (s > remote_.size() || s >= uint64_t{step_} + MAX_ROLLBACK_STEPS)
-            return;
+            break;
         remote_.push_back(inputs[i]);
         if (s < step_ && usedRemote_[s % STATE_SLOTS] != inputs[i])
             firstWrong_ = std::min(firstWrong_, static_cast<uint32_t>(s));
     }
+    digestConfirmed();
 }
 
 std::optional<uint64_t> RollbackSession::confirmedDigest(uint32_t step) const {
     uint32_t confirmed = confirmedSteps();
-    if (step >= confirmed || confirmed - step > DIGEST_HISTORY - MAX_ROLLBACK_STEPS)
+    if (step >= confirmed || confirmed - step > DIGEST_HISTORY - MAX_ROLLBACK_STEPS ||
+        digestSteps_[step % DIGEST_HISTORY] != step)
         return std::nullopt;
     return digests_[step % DIGEST_HISTORY];
 }

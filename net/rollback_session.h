@@ -2,7 +2,9 @@
 // other player's input, until it arrives, is predicted as its last known one. An arriving
 // input that differs from its prediction makes the next advance load the state of that
 // step and simulate again to the present. The session runs at most MAX_ROLLBACK_STEPS
-// steps ahead of the other player's inputs; beyond that it waits.
+// steps ahead of the other player's inputs; beyond that it waits. Only confirmed steps are
+// digested, each once: a step run with both real inputs as it runs, a predicted one that
+// turns out right once its input arrives, from the bytes saved as it ended.
 #pragma once
 
 #include <array>
@@ -57,6 +59,7 @@ class RollbackSession {
 
     void correct();
     void simulate(uint32_t step, bool again);
+    void digestConfirmed();
     PlayerInput remoteFor(uint32_t step) const;
 
     RollbackGame& game_;
@@ -68,5 +71,7 @@ class RollbackSession {
     std::array<std::vector<unsigned char>, STATE_SLOTS> states_; // before step s at s % slots
     std::array<PlayerInput, STATE_SLOTS> usedRemote_{};          // as simulated
     std::array<uint64_t, DIGEST_HISTORY> digests_{};             // after step s
+    std::array<uint32_t, DIGEST_HISTORY> digestSteps_;           // whose digest each slot holds
+    uint32_t digested_ = 0; // the confirmed steps digested, in order
     RollbackFigures figures_;
 };

@@ -57,6 +57,10 @@ uint64_t MatchRollbackGame::stateDigest() {
     return matchStateDigest();
 }
 
+uint64_t MatchRollbackGame::savedStateDigest(const std::vector<unsigned char>& state) {
+    return matchStateDigest(state.data(), state.size());
+}
+
 void MatchRollbackGame::correctionStarted(uint32_t) {
     sounds_.correctionStarted();
 }

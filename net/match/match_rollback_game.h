@@ -31,6 +31,7 @@ class MatchRollbackGame : public RollbackGame {
     void advanceStep(uint32_t step, const PlayerInput (&inputs)[SESSION_PLAYERS],
                      bool again) override;
     uint64_t stateDigest() override;
+    uint64_t savedStateDigest(const std::vector<unsigned char>& state) override;
     void correctionStarted(uint32_t fromStep) override;
     void correctionEnded() override;
 

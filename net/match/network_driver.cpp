@@ -1,5 +1,6 @@
 #include "net/match/network_driver.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -9,6 +10,7 @@
 #include "input/recorded_match.h"
 #include "input/recording.h"
 #include "net/local_addresses.h"
+#include "net/match/behaviour_identity.h"
 #include "net/match/divergence_report.h"
 #include "net/match/test_switches.h"
 #include "platform/crt_rand.h"
@@ -44,22 +46,34 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
                                                     NetworkNotice& problem) {
     BuildIdentity identity = programIdentity();
     std::string error;
+    NetworkOptions chosen = options;
+    if (chosen.hosting) {
+        std::optional<MatchSecret> given = readPassPhrase(networkTestSwitches().passPhrase);
+        chosen.secret = chosen.unprotected ? std::nullopt
+                        : given            ? given
+                                           : std::optional(makeMatchSecret());
+    }
+    const MatchSecret* secret = chosen.secret ? &*chosen.secret : nullptr;
     std::unique_ptr<NetLink> link =
-        options.hosting
-            ? NetLink::host(options.port, identity, static_cast<uint32_t>(GetTickCount()), error)
-            : NetLink::join(options.address, options.port, identity, error);
+        chosen.hosting ? NetLink::host(chosen.port, identity, static_cast<uint32_t>(GetTickCount()),
+                                       error, secret)
+                       : NetLink::join(chosen.address, chosen.port, identity, error, secret);
     if (!link) {
-        problem = {"S\xed\x9d nelze pou\x9e\xedt: " + error, error};
+        problem = startProblemNotice(error);
         return nullptr;
     }
-    std::unique_ptr<NetworkDriver> driver(new NetworkDriver(std::move(link), options));
+    std::unique_ptr<NetworkDriver> driver(new NetworkDriver(std::move(link), chosen));
     return driver;
 }
 
 NetworkDriver::NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options)
     : link_(std::move(link)), options_(options), identity_(programIdentity()) {
-    show(options.hosting ? waitingNotice(link_->port(), localAddresses())
-                         : connectingNotice(options.address, options.port));
+    if (options_.hosting && options_.secret)
+        passPhrase_ = passPhrase(*options_.secret);
+    options_.secret.reset();
+    show(options.hosting
+             ? waitingNotice(link_->port(), localAddresses(), passPhrase_)
+             : connectingNotice(options.address, options.port, 0, link_->protectedMatch()));
 }
 
 NetworkDriver::~NetworkDriver() {
@@ -84,7 +98,7 @@ const char* NetworkDriver::notice() {
 void NetworkDriver::quit() {
     if (phase_ == Phase::PLAYING && play_)
         play_->quit();
-    if (play_ && !figuresPrinted_) {
+    if (play_ && !figuresPrinted_ && phase_ != Phase::LOCAL) {
         figuresPrinted_ = true;
         printFigures();
     }
@@ -123,10 +137,15 @@ void NetworkDriver::connect(uint32_t nowMs) {
         stop(refusedNotice(link_->refusal(), identity_.version, identity_.build));
         return;
     case LinkState::ENDED:
-        stop(unreachableNotice(options_.address, options_.port));
+        stop(unreachableNotice(options_.address, options_.port, link_->protectedMatch()));
+        return;
+    case LinkState::CONNECTING:
+        notice_ = connectingNotice(options_.address, options_.port,
+                                   (link_->triesForMs(nowMs) + 999) / 1000, link_->protectedMatch())
+                      .screen;
         return;
     case LinkState::WAITING:
-    case LinkState::CONNECTING:
+    case LinkState::WELCOMED:
         break;
     }
     if (link_->refusals() != refusalsShown_) {
@@ -136,7 +155,7 @@ void NetworkDriver::connect(uint32_t nowMs) {
         showingRefusal_ = true;
     } else if (showingRefusal_ && static_cast<int32_t>(nowMs - noticeUntil_) > 0) {
         showingRefusal_ = false;
-        notice_ = waitingNotice(link_->port(), localAddresses()).screen;
+        notice_ = waitingNotice(link_->port(), localAddresses(), passPhrase_).screen;
     }
 }
 
@@ -148,12 +167,26 @@ void NetworkDriver::preview(IDirect3DDevice7* device) {
     } else {
         saveMatchState(setUp_);
         setUpKept_ = true;
+        knowBehaviour(device);
     }
     soundGate = [](int) { return false; };
     StepInput first;
     first.clock = NETWORK_STEP_MS;
     advanceMatch(device, first);
     soundGate = nullptr;
+}
+
+// The identity in the hello: what this program's match does, from the set-up state.
+void NetworkDriver::knowBehaviour(IDirect3DDevice7* device) {
+    auto start = std::chrono::steady_clock::now();
+    uint64_t digest = behaviourDigest(device);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    identity_.build = behaviourIdentity(digest, identity_.build);
+    identity_.compared = BEHAVIOUR_DIGEST_CHARACTERS;
+    link_->setIdentity(identity_);
+    std::fprintf(stderr, "duel: this program's identity: %s (its scripted match took %.1f ms)\n",
+                 identity_.build.c_str(), ms);
 }
 
 void NetworkDriver::begin() {
@@ -167,20 +200,81 @@ void NetworkDriver::begin() {
                                       static_cast<uint32_t>(NETWORK_STEP_MS));
     phase_ = Phase::PLAYING;
     notice_.clear();
-    std::fprintf(stderr, "duel: the network match begins; this side drives tank %d\n",
-                 options_.hosting ? 1 : 2);
+    figuresPrinted_ = false;
+    tooSlowShown_ = false;
+    localSteps_ = 0;
+    secondFrames_ = 0;
+    matches_ += 1;
+    if (matches_ > 1)
+        show(newMatchNotice());
+    else if (!link_->protectedMatch())
+        notice_ = unprotectedNotice().screen;
+    std::fprintf(stderr, "duel: the network match begins; this side drives tank %d%s\n",
+                 options_.hosting ? 1 : 2,
+                 link_->protectedMatch() ? "" : " (the match is unprotected)");
+}
+
+// The host, its joiner gone: the match goes on here while it waits for the next one.
+void NetworkDriver::waitAgain() {
+    link_->listenAgain(static_cast<uint32_t>(GetTickCount()) ^ (matches_ * 0x9e3779b9u));
+    NetworkNotice waiting = waitingNotice(link_->port(), localAddresses(), passPhrase_);
+    std::fprintf(stderr, "duel: %s\n", waiting.terminal.c_str());
+    notice_ += "\n" + waiting.screen;
+}
+
+// A line slower than the rollback window covers makes the session wait for inputs: said on
+// the screen, with the round trip, while it lasts.
+void NetworkDriver::watchLine(uint32_t nowMs) {
+    constexpr uint32_t SECOND_MS = 1000;
+    constexpr uint32_t WAITED_PERCENT = 10;
+    secondFrames_ += 1;
+    if (secondFrames_ == 1) {
+        secondStart_ = nowMs;
+        secondWaitsBefore_ = play_->figures().waitedForInput;
+        return;
+    }
+    if (nowMs - secondStart_ < SECOND_MS)
+        return;
+    uint64_t waited = play_->figures().waitedForInput - secondWaitsBefore_;
+    // Waits on a line whose round trip the window covers come from the other side (away
+    // from its display, held off the processor), not from the line.
+    uint32_t covered = 2 * (MAX_ROLLBACK_STEPS - 1) * static_cast<uint32_t>(NETWORK_STEP_MS);
+    bool slow =
+        waited * 100 > uint64_t{secondFrames_} * WAITED_PERCENT && link_->roundTripMs() >= covered;
+    secondFrames_ = 0;
+    if (slow) {
+        NetworkNotice notice = tooSlowNotice(link_->roundTripMs());
+        notice_ = notice.screen;
+        if (!tooSlowShown_)
+            std::fprintf(stderr, "duel: %s\n", notice.terminal.c_str());
+        tooSlowShown_ = true;
+    } else if (tooSlowShown_) {
+        notice_.clear();
+        tooSlowShown_ = false;
+    }
 }
 
 void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     game_->setDevice(device);
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
+    watchLine(nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
     if (endAfter && session.step() >= endAfter && !quitAsked_) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }
     takeEnd();
+}
+
+// The test switch's step count goes on with the local match after the other side left first.
+void NetworkDriver::endAfterLocalSteps() {
+    uint32_t endAfter = networkTestSwitches().endAfterSteps;
+    localSteps_ += 1;
+    if (endAfter && play_ && play_->session().step() + localSteps_ >= endAfter && !quitAsked_) {
+        quitAsked_ = true;
+        PostQuitMessage(0);
+    }
 }
 
 // The network match over: the other player left or went silent, or the two sides differ.
@@ -192,7 +286,11 @@ void NetworkDriver::takeEnd() {
     case PlayEnd::LOST:
         game_.reset();
         show(leftNotice());
+        printFigures();
+        figuresPrinted_ = true;
         phase_ = Phase::LOCAL;
+        if (options_.hosting)
+            waitAgain();
         return;
     case PlayEnd::DIVERGED: {
         std::string report = writeReport();
@@ -220,8 +318,12 @@ void NetworkDriver::frameWithoutDisplay() {
     if (phase_ == Phase::PLAYING) {
         play_->frameWithoutStep(now);
         takeEnd();
-    } else if (phase_ == Phase::CONNECTING) {
-        connect(now);
+    } else if (phase_ == Phase::CONNECTING || (phase_ == Phase::LOCAL && options_.hosting)) {
+        std::vector<Message> early;
+        if (phase_ == Phase::CONNECTING)
+            connect(now);
+        else
+            link_->poll(now, early);
     }
 }
 
@@ -239,6 +341,16 @@ HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
         playFrame(device, now);
         return S_OK;
     case Phase::LOCAL:
+        if (options_.hosting) {
+            std::vector<Message> early;
+            link_->poll(now, early);
+            if (link_->state() == LinkState::PLAYING) {
+                begin();
+                playFrame(device, now);
+                return S_OK;
+            }
+        }
+        endAfterLocalSteps();
         return advanceMatch(device, composeLocalStep(GameClock));
     case Phase::STOPPED:
         if (!play_)

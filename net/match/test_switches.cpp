@@ -20,6 +20,9 @@ NetworkTestSwitches readSwitches() {
     switches.protocolVersion = std::getenv("DUEL_TEST_PROTOCOL_VERSION")
                                    ? static_cast<int32_t>(number("DUEL_TEST_PROTOCOL_VERSION", 0))
                                    : -1;
+    switches.behaviourDriftStep = number("DUEL_TEST_BEHAVIOUR_DRIFT", 0);
+    if (const char* phrase = std::getenv("DUEL_TEST_PASS_PHRASE"))
+        switches.passPhrase = phrase;
     return switches;
 }
 

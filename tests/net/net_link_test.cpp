@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/match/network_notices.h"
 #include "tests/support/net_sides.h"
 #include "tests/support/raw_joiner.h"
 
@@ -111,6 +112,21 @@ TEST(NetLink, AHostThatPlaysDropsAndCountsMalformedPacketsAndPlaysOn) {
     EXPECT_EQ(play.end(), PlayEnd::NONE);
     EXPECT_EQ(host->state(), LinkState::PLAYING);
     EXPECT_GT(play.session().confirmedSteps(), 150u);
+}
+
+TEST(NetLink, APortInUseIsSaidSoInBothLanguages) {
+    std::string error;
+    auto first = NetLink::host(0, identity(), 1, error);
+    ASSERT_TRUE(first) << error;
+    auto second = NetLink::host(first->port(), identity(), 1, error);
+    EXPECT_FALSE(second);
+    EXPECT_NE(error.find("another program uses it"), std::string::npos) << error;
+    NetworkNotice notice = startProblemNotice(error);
+    EXPECT_EQ(notice.screen,
+              "S\xed\x9d nelze pou\x9e\xedt: UDP port u\x9e pou\x9e\xedv\xe1 jin\xfd program");
+    EXPECT_EQ(notice.terminal, error);
+    EXPECT_FALSE(NetLink::join("::1", 3000, identity(), error));
+    EXPECT_EQ(startProblemNotice(error).terminal, "IPv6 addresses are not supported yet");
 }
 
 TEST(NetLink, AddressesWithAndWithoutAPort) {

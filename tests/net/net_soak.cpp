@@ -31,6 +31,7 @@ const SoakCase CASES[] = {
     {"rtt 100", {50, 5, 0, 0.01, 0.01, 3}, false},
     {"rtt 200", {100, 5, 0, 0.01, 0.01, 4}, false},
     {"rtt 100, loss 5 %", {50, 5, 0.05, 0.01, 0.01, 5}, false},
+    {"rtt 200, loss 20 %", {100, 5, 0.20, 0.01, 0.01, 7}, false},
     {"rtt 50, 1 s blackout", {25, 5, 0, 0, 0, 6}, true},
 };
 
@@ -52,10 +53,14 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     relay::UdpRelay line(port, c.line);
     std::vector<std::string> env = {"DUEL_TEST_SCRIPTED_INPUT=1",
                                     "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps)};
-    Program host(hostScreen, {"--host", std::to_string(port)}, env);
+    const std::string phrase = "SOAK-0123-4567-89AB";
+    std::vector<std::string> hostEnv = env;
+    hostEnv.push_back("DUEL_TEST_PASS_PHRASE=" + phrase);
+    Program host(hostScreen, {"--host", std::to_string(port)}, hostEnv);
     if (!host.waitForError("waiting for the other player", 30))
         return {"the host did not start: " + host.errors(), ""};
-    Program joiner(joinerScreen, {"--join", "127.0.0.1:" + std::to_string(line.port())}, env);
+    Program joiner(joinerScreen,
+                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", phrase}, env);
     if (!host.waitForError("the network match begins", 30))
         return {"no match: " + host.errors() + joiner.errors(), ""};
     auto start = std::chrono::steady_clock::now();

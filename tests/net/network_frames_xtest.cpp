@@ -38,7 +38,8 @@ class NetworkFrames : public testing::Test {
         uint16_t port = net_program::freePort();
         line = new relay::UdpRelay(port, {50, 0, 0, 0, 0, 5});
         NetworkNotice problem;
-        driver = NetworkDriver::start({true, port, ""}, problem).release();
+        // Unprotected: the joiner needs no pass phrase.
+        driver = NetworkDriver::start({true, port, "", std::nullopt, true}, problem).release();
         joiner = new net_program::Program(*joinerScreen,
                                           {"--join", "127.0.0.1:" + std::to_string(line->port())});
 
@@ -74,6 +75,9 @@ class NetworkFrames : public testing::Test {
         };
         played = new play::Played(play::play(script));
         setMatchDriver(nullptr);
+        // The host's leave at the end waits for the joiner's acknowledgement, which the
+        // joiner writes down at once.
+        joinerErrorsInPlay = joiner->errors();
         driver->quit();
     }
     static void TearDownTestSuite() {
@@ -95,6 +99,7 @@ class NetworkFrames : public testing::Test {
     static display_testing::Frame* joinerFrame;
     static std::map<int, bool> playing;
     static std::map<int, D3DVECTOR> tank2At;
+    static std::string joinerErrorsInPlay;
 };
 net_program::VirtualDisplay* NetworkFrames::joinerScreen = nullptr;
 relay::UdpRelay* NetworkFrames::line = nullptr;
@@ -104,6 +109,7 @@ play::Played* NetworkFrames::played = nullptr;
 display_testing::Frame* NetworkFrames::joinerFrame = nullptr;
 std::map<int, bool> NetworkFrames::playing;
 std::map<int, D3DVECTOR> NetworkFrames::tank2At;
+std::string NetworkFrames::joinerErrorsInPlay;
 
 TEST_F(NetworkFrames, TheMatchWasOnBeforeEitherDrove) {
     ASSERT_TRUE(driver);
@@ -122,8 +128,8 @@ TEST_F(NetworkFrames, TheOverlayShowsTheRoundTripAndTheStepsSimulatedAgain) {
 
 TEST_F(NetworkFrames, AHostAwayFromItsDisplayForMoreThanTheSilenceIsNotTakenForGone) {
     EXPECT_TRUE(playing[AWAY]);
-    EXPECT_EQ(joiner->errors().find("the other player left"), std::string::npos)
-        << joiner->errors();
+    EXPECT_EQ(joinerErrorsInPlay.find("the other player left"), std::string::npos)
+        << joinerErrorsInPlay;
 }
 
 TEST_F(NetworkFrames, TheLocalTankMovesInTheFirstFrameAfterItsKeyGoesDown) {

@@ -97,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, RollbackOverLine,
                          testing::Values(Line{0, 0, 0}, Line{1, 0, 0}, Line{3, 2, 0.1},
                                          Line{7, 4, 0.3}, Line{12, 0, 0}, Line{2, 6, 0.5}));
 
+// A digest writes the whole state out: only the steps that will be compared are digested,
+// each once, neither predicted steps nor steps simulated again on a prediction.
+TEST(RollbackSession, DigestsEachConfirmedStepOnceAndNoOther) {
+    Side a(0), b(1);
+    ASSERT_EQ(playOver(Line{7, 4, 0.3}, 300, a, b), UINT32_MAX);
+    for (const Side* side : {&a, &b}) {
+        EXPECT_GT(side->session.figures().stepsSimulatedAgain, 0u);
+        EXPECT_GT(side->session.step(), side->session.confirmedSteps());
+        EXPECT_EQ(side->match.digestsTaken, side->session.confirmedSteps());
+    }
+}
+
 TEST(RollbackSession, AWrongPredictionLoadsItsStepAndSimulatesAgainToThePresent) {
     ToyMatch match;
     RollbackSession session(match, 0);

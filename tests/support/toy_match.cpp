@@ -32,6 +32,7 @@ void ToyMatch::advanceStep(uint32_t step, const PlayerInput (&inputs)[SESSION_PL
 }
 
 uint64_t ToyMatch::stateDigest() {
+    digestsTaken += 1;
     uint64_t digest = 1469598103934665603ull;
     const auto* bytes = reinterpret_cast<const unsigned char*>(&state);
     for (size_t i = 0; i < sizeof state; ++i)

@@ -36,6 +36,7 @@ class ToyMatch : public RollbackGame {
     };
     std::vector<Advance> advances;
     std::vector<uint32_t> corrections; // the step loaded for each correction
+    uint32_t digestsTaken = 0;
 };
 
 // A player's scripted input: held for a few steps, then another, the same on every run.
