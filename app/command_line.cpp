@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "net/match/network_driver.h"
+#include "net/invite_code.h"
 #include "net/net_link.h"
 
 namespace {
@@ -41,10 +42,12 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
     line.join = true;
     if (conflicts(line, error))
         return false;
-    if (!parseAddress(value, DEFAULT_NETWORK_PORT, line.joinAddress, line.port)) {
-        error = "'" + value + "' is not an ADDRESS or ADDRESS:PORT (a port from 1 to 65535)";
+    JoinTarget target;
+    if (!parseJoinTarget(value, DEFAULT_NETWORK_PORT, target, error))
         return false;
-    }
+    line.joinAddress = target.address;
+    line.port = target.port;
+    line.joinSecret = target.secret;
     return true;
 }
 
@@ -137,7 +140,10 @@ const OptionRow OPTIONS[] = {
      takeWriteSettings},
     {"version", nullptr, "print the version, then end", takeVersion},
     {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
-    {"join", "ADDRESS[:PORT]", "play against the duel hosting at ADDRESS; drive tank 2", takeJoin},
+    {"join", "ADDRESS[:PORT]|CODE",
+     "play against the duel hosting at ADDRESS, or the one whose invite code is CODE; drive "
+     "tank 2",
+     takeJoin},
 };
 
 const char* const CONTROLS[] = {

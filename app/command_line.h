@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bot/bot_level.h"
+#include "net/match_secret.h"
 
 // What the options ask for; no option leaves the local game of today.
 struct CommandLine {
@@ -21,6 +23,7 @@ struct CommandLine {
     bool host = false;          // --host [PORT]
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
+    std::optional<MatchSecret> joinSecret; // from an invite code
     uint16_t port = 0; // the port to host on or join; 0: the default
 };
 

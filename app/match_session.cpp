@@ -19,7 +19,7 @@ void reportStartProblem(const std::string& terminalText, const std::string& play
 bool MatchSession::start(const CommandLine& line, int& exitCode) {
     if (line.host || line.join) {
         NetworkNotice problem;
-        network = NetworkDriver::start({line.host, line.port, line.joinAddress}, problem);
+        network = NetworkDriver::start({line.host, line.port, line.joinAddress, line.joinSecret}, problem);
         if (!network) {
             reportStartProblem(problem.terminal, problem.screen);
             exitCode = START_FAILED;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/action_keys.h"
+#include "net/match/network_settings.h"
 
 struct Settings {
     bool fullScreen = true;
@@ -17,6 +18,8 @@ struct Settings {
     int keys[PLAYER_COUNT][ACTIONS_PER_PLAYER] = {};
     // Each tank's pad: PAD_ANY, PAD_NONE or a user index (input/pad_seats.h).
     int pads[PLAYER_COUNT] = {};
+    // Network play: router forwarding and the input delay.
+    NetworkSettings network;
 
     // The game's own keys and the build's display.
     Settings();

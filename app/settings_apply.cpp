@@ -6,6 +6,7 @@
 void applySettings(const Settings& settings) {
     setFullScreenMode(settings.fullScreen);
     setRefreshRate(settings.refreshRate);
+    setNetworkSettings(settings.network);
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             bindKey(player, index, settings.keys[player][index]);

@@ -10,6 +10,7 @@
 #include "input/recording.h"
 #include "net/local_addresses.h"
 #include "net/match/divergence_report.h"
+#include "net/match/network_settings.h"
 #include "net/match/test_switches.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
@@ -58,8 +59,36 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
 
 NetworkDriver::NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options)
     : link_(std::move(link)), options_(options), identity_(programIdentity()) {
+    const NetworkTestSwitches& switches = networkTestSwitches();
+    if (options.hosting && networkSettings().routerForwarding && switches.routerForwarding)
+        forward_ = std::make_unique<RouterForward>(
+            link_->port(), switches.routerLeaseSeconds ? switches.routerLeaseSeconds
+                                                       : RouterForward::DEFAULT_LEASE_S);
     show(options.hosting ? waitingNotice(link_->port(), localAddresses())
                          : connectingNotice(options.address, options.port));
+    if (options.hosting)
+        notice_ = hostingScreen();
+}
+
+std::string NetworkDriver::hostingScreen() const {
+    std::string screen = waitingNotice(link_->port(), localAddresses()).screen;
+    if (forward_)
+        screen += "\n" + forwardNotice(forward_->status(), link_->port()).screen;
+    return screen;
+}
+
+// The router's answer, once it comes (or a lease that could not be renewed), on the terminal
+// and in the waiting lines.
+void NetworkDriver::watchForward() {
+    if (!forward_)
+        return;
+    ForwardStatus status = forward_->status();
+    if (status.state == forwardShown_)
+        return;
+    forwardShown_ = status.state;
+    std::fprintf(stderr, "duel: %s\n", forwardNotice(status, link_->port()).terminal.c_str());
+    if (phase_ == Phase::CONNECTING && !showingRefusal_)
+        notice_ = hostingScreen();
 }
 
 NetworkDriver::~NetworkDriver() {
@@ -136,7 +165,7 @@ void NetworkDriver::connect(uint32_t nowMs) {
         showingRefusal_ = true;
     } else if (showingRefusal_ && static_cast<int32_t>(nowMs - noticeUntil_) > 0) {
         showingRefusal_ = false;
-        notice_ = waitingNotice(link_->port(), localAddresses()).screen;
+        notice_ = hostingScreen();
     }
 }
 
@@ -227,6 +256,7 @@ void NetworkDriver::frameWithoutDisplay() {
 
 HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
     uint32_t now = timeGetTime();
+    watchForward();
     switch (phase_) {
     case Phase::CONNECTING:
         preview(device);

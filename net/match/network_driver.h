@@ -7,14 +7,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "input/match_state.h"
 #include "input/match_step.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"
+#include "net/match_secret.h"
 #include "net/net_link.h"
 #include "net/net_play.h"
+#include "net/router_forward.h"
 
 constexpr uint16_t DEFAULT_NETWORK_PORT = 24680;
 
@@ -22,6 +25,8 @@ struct NetworkOptions {
     bool hosting = false;
     uint16_t port = DEFAULT_NETWORK_PORT;
     std::string address; // the host's, for a joiner
+    // The joiner's, from an invite code; the host makes its own.
+    std::optional<MatchSecret> secret;
 };
 
 class NetworkDriver : public MatchDriver {
@@ -48,6 +53,9 @@ class NetworkDriver : public MatchDriver {
     enum class Phase { CONNECTING, PLAYING, LOCAL, STOPPED };
     NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options);
     void show(const NetworkNotice& notice);
+    // The waiting host's lines: its port and addresses, and what the router said.
+    std::string hostingScreen() const;
+    void watchForward();
     void stop(const NetworkNotice& notice);
     void preview(IDirect3DDevice7* device);
     void connect(uint32_t nowMs);
@@ -58,6 +66,8 @@ class NetworkDriver : public MatchDriver {
     void printFigures() const;
 
     std::unique_ptr<NetLink> link_;
+    std::unique_ptr<RouterForward> forward_;
+    ForwardState forwardShown_ = ForwardState::ASKING;
     NetworkOptions options_;
     BuildIdentity identity_;
     Phase phase_ = Phase::CONNECTING;

@@ -20,6 +20,8 @@ NetworkTestSwitches readSwitches() {
     switches.protocolVersion = std::getenv("DUEL_TEST_PROTOCOL_VERSION")
                                    ? static_cast<int32_t>(number("DUEL_TEST_PROTOCOL_VERSION", 0))
                                    : -1;
+    switches.routerForwarding = number("DUEL_TEST_ROUTER_FORWARDING", 1) != 0;
+    switches.routerLeaseSeconds = number("DUEL_TEST_ROUTER_LEASE", 0);
     return switches;
 }
 

@@ -38,7 +38,7 @@ class NetworkFrames : public testing::Test {
         uint16_t port = net_program::freePort();
         line = new relay::UdpRelay(port, {50, 0, 0, 0, 0, 5});
         NetworkNotice problem;
-        driver = NetworkDriver::start({true, port, ""}, problem).release();
+        driver = NetworkDriver::start({true, port, "", std::nullopt}, problem).release();
         joiner = new net_program::Program(*joinerScreen,
                                           {"--join", "127.0.0.1:" + std::to_string(line->port())});
 
