@@ -8,16 +8,20 @@
 #include "input/match_state.h"
 #include "input/recorded_match.h"
 #include "input/recording.h"
+#include "net/invite_code.h"
 #include "net/local_addresses.h"
 #include "net/match/divergence_report.h"
 #include "net/match/network_settings.h"
 #include "net/match/test_switches.h"
+#include "platform/clipboard.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 
 namespace {
 
 constexpr uint32_t REFUSAL_SHOWN_MS = 5000;
+// The key that copies the invite code while the host waits.
+constexpr int COPY_KEY = 'C';
 
 // Both key sets, the mouse button and the pads drive the local player's tank.
 PlayerInput localPlayerInput(int player, uint32_t step) {
@@ -59,6 +63,7 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
 
 NetworkDriver::NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options)
     : link_(std::move(link)), options_(options), identity_(programIdentity()) {
+    secret_ = options.hosting ? makeMatchSecret() : options.secret.value_or(MatchSecret{});
     const NetworkTestSwitches& switches = networkTestSwitches();
     if (options.hosting && networkSettings().routerForwarding && switches.routerForwarding)
         forward_ = std::make_unique<RouterForward>(
@@ -74,7 +79,40 @@ std::string NetworkDriver::hostingScreen() const {
     std::string screen = waitingNotice(link_->port(), localAddresses()).screen;
     if (forward_)
         screen += "\n" + forwardNotice(forward_->status(), link_->port()).screen;
+    screen += "\nPozv\xe1nka: " + inviteCodeNow();
+    screen += copied_ ? "\nK\xf3" "d je ve schr\xe1nce" : "\nC zkop\xedruje k\xf3" "d do schr\xe1nky";
     return screen;
+}
+
+std::string NetworkDriver::inviteCodeNow() const {
+    Invite invite;
+    invite.secret = secret_;
+    invite.port = link_->port();
+    std::optional<std::array<uint8_t, 4>> address = dottedAddress(localAddresses().front());
+    if (forward_) {
+        ForwardStatus status = forward_->status();
+        std::optional<std::array<uint8_t, 4>> outside = dottedAddress(status.externalAddress);
+        if (status.state == ForwardState::FORWARDED && outside) {
+            address = outside;
+            invite.port = status.externalPort;
+        }
+    }
+    if (address)
+        invite.address = *address;
+    return inviteCode(invite);
+}
+
+// The code goes to the clipboard, never to the terminal: it holds the match's secret.
+void NetworkDriver::copyInviteCode() {
+    if (setClipboardText(inviteCodeNow().c_str())) {
+        copied_ = true;
+        std::fprintf(stderr, "duel: the invite code is on the clipboard\n");
+    } else {
+        std::fprintf(stderr, "duel: the clipboard cannot be had; the invite code is on the "
+                             "screen\n");
+    }
+    if (!showingRefusal_)
+        notice_ = hostingScreen();
 }
 
 // The router's answer, once it comes (or a lease that could not be renewed), on the terminal
@@ -257,6 +295,11 @@ void NetworkDriver::frameWithoutDisplay() {
 HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
     uint32_t now = timeGetTime();
     watchForward();
+    // Read before the arena's preview puts back the key table it was set up with.
+    if (phase_ == Phase::CONNECTING && options_.hosting && KeyTable[COPY_KEY] == 1) {
+        KeyTable[COPY_KEY] = 0;
+        copyInviteCode();
+    }
     switch (phase_) {
     case Phase::CONNECTING:
         preview(device);

@@ -56,6 +56,10 @@ class NetworkDriver : public MatchDriver {
     // The waiting host's lines: its port and addresses, and what the router said.
     std::string hostingScreen() const;
     void watchForward();
+    // The code for the best address to reach this host: the router's outer one when it
+    // forwards, else this machine's.
+    std::string inviteCodeNow() const;
+    void copyInviteCode();
     void stop(const NetworkNotice& notice);
     void preview(IDirect3DDevice7* device);
     void connect(uint32_t nowMs);
@@ -68,6 +72,8 @@ class NetworkDriver : public MatchDriver {
     std::unique_ptr<NetLink> link_;
     std::unique_ptr<RouterForward> forward_;
     ForwardState forwardShown_ = ForwardState::ASKING;
+    MatchSecret secret_; // the host's own, or the joiner's from its invite code
+    bool copied_ = false;
     NetworkOptions options_;
     BuildIdentity identity_;
     Phase phase_ = Phase::CONNECTING;

@@ -88,9 +88,8 @@ NetworkNotice forwardNotice(const ForwardStatus& status, uint16_t port) {
                 "asking the router to forward " + udp};
     case ForwardState::FORWARDED: {
         std::string where = status.externalAddress + ":" + std::to_string(status.externalPort);
-        return {"Router p\xf8"
-                "esm\xec"
-                "rov\xe1v\xe1 port: adresa " +
+        return {"Adresa p\xf8"
+                "es router: " +
                     where,
                 "the router forwards " + udp + " to this machine (" + status.method +
                     "); it is reached from outside at " + where};
@@ -104,11 +103,11 @@ NetworkNotice forwardNotice(const ForwardStatus& status, uint16_t port) {
                          std::to_string(port) + " ru\xe8n\xec";
     return {(status.refused ? "Router odm\xedtl p\xf8"
                               "esm\xec"
-                              "rovat port; "
+                              "rovat port:\n"
                             : "\x8e\xe1"
                               "dn\xfd router neodpov\xec"
                               "d\xec"
-                              "l; ") +
+                              "l:\n") +
                 byHand,
             "no router forwards " + udp + " (" + status.reason + "); forward it to this machine " +
                 "by hand to be joined from outside this network"};

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "net/invite_code.h"
 #include "tests/support/net_program.h"
 #include "tests/support/router_lab.h"
 
@@ -72,14 +73,29 @@ class RouterForwarding : public testing::Test {
     VirtualDisplay hostScreen, joinerScreen;
 };
 
-TEST_F(RouterForwarding, TheJoinerReachesTheHostThroughTheForwardItAskedForUntilItQuits) {
+TEST_F(RouterForwarding, TheJoinerReachesTheHostByItsInviteCodeThroughTheForwardUntilItQuits) {
     ASSERT_TRUE(lab.startMiniupnpd());
     auto host = startIn(lab, Side::HOME, hostScreen, {"--host", PORT_TEXT}, hostEnv("600"));
     ASSERT_TRUE(host);
     ASSERT_TRUE(host->waitForError(FORWARDED, 30)) << host->errors();
     EXPECT_TRUE(forwardsWithin(lab, true, 5)) << lab.natRules();
 
-    auto joiner = startIn(lab, Side::INTERNET, joinerScreen, {"--join", OUTSIDE},
+    // One key puts the invite code on the clipboard; it names the router's outer address.
+    std::string code;
+    for (int tries = 0; tries < 20 && code.empty(); ++tries) {
+        host->key("key", "c");
+        code = program_run::output("DISPLAY=" + hostScreen.name() +
+                                   " timeout 5 xclip -o -selection clipboard 2>/dev/null");
+    }
+    ASSERT_FALSE(code.empty()) << host->errors();
+    EXPECT_TRUE(host->waitForError("the invite code is on the clipboard", 10)) << host->errors();
+    EXPECT_EQ(host->errors().find(code), std::string::npos) << "the code is on the terminal";
+    JoinTarget target;
+    std::string error;
+    ASSERT_TRUE(parseJoinTarget(code, 1, target, error)) << error;
+    EXPECT_EQ(target.address + ":" + std::to_string(target.port), OUTSIDE);
+
+    auto joiner = startIn(lab, Side::INTERNET, joinerScreen, {"--join", code},
                           {"DUEL_TEST_SCRIPTED_INPUT=1",
                            "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(STEPS)});
     ASSERT_TRUE(joiner);
