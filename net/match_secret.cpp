@@ -1,63 +1,75 @@
 #include "net/match_secret.h"
 
-#include <sys/random.h>
+#include <sodium.h>
 
+#include <cctype>
 #include <cstdlib>
-
-#include "net/crockford.h"
 
 namespace {
 
-constexpr size_t PHRASE_SYMBOLS = 16; // 80 bits, five to a symbol
+constexpr char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+constexpr int kLetters = 16;
+
+// Crockford's reading: I and L are 1, O is 0, U is not a letter of the alphabet.
+int letterValue(char c) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (c == 'I' || c == 'L')
+        return 1;
+    if (c == 'O')
+        return 0;
+    for (int i = 0; i < 32; ++i)
+        if (kAlphabet[i] == c)
+            return i;
+    return -1;
+}
 
 } // namespace
 
 MatchSecret makeMatchSecret() {
+    if (sodium_init() < 0)
+        std::abort();
     MatchSecret secret;
-    size_t filled = 0;
-    while (filled < secret.bytes.size()) {
-        ssize_t got = getrandom(secret.bytes.data() + filled, secret.bytes.size() - filled, 0);
-        if (got < 0)
-            std::abort(); // the kernel's generator is there on every system the game runs on
-        filled += static_cast<size_t>(got);
-    }
+    randombytes_buf(secret.bytes.data(), secret.bytes.size());
     return secret;
 }
 
 std::string passPhrase(const MatchSecret& secret) {
-    std::string phrase;
-    for (size_t symbol = 0; symbol < PHRASE_SYMBOLS; ++symbol) {
-        if (symbol > 0 && symbol % 4 == 0)
-            phrase += '-';
-        unsigned value = 0;
-        for (size_t bit = symbol * 5; bit < symbol * 5 + 5; ++bit)
-            value = value << 1 | ((secret.bytes[bit / 8] >> (7 - bit % 8)) & 1);
-        phrase += crockfordSymbol(value);
+    std::string text;
+    for (int letter = 0; letter < kLetters; ++letter) {
+        if (letter > 0 && letter % 4 == 0)
+            text += '-';
+        int value = 0;
+        for (int bit = 0; bit < 5; ++bit) {
+            const int index = letter * 5 + bit;
+            const int byteBit = (secret.bytes[index / 8] >> (7 - index % 8)) & 1;
+            value = value << 1 | byteBit;
+        }
+        text += kAlphabet[value];
     }
-    return phrase;
+    return text;
 }
 
 std::optional<MatchSecret> readPassPhrase(const std::string& text) {
     MatchSecret secret;
-    size_t symbols = 0;
-    for (char c : text) {
-        std::optional<uint8_t> value = crockfordValue(c);
-        if (!value) {
-            bool separator = c == '-' || c == ' ' || c == '.' || c == '_' || c == '/';
-            if (!separator)
-                return std::nullopt;
-            continue;
-        }
-        if (symbols == PHRASE_SYMBOLS)
+    int letters = 0;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u)) {
+            if (std::isspace(u) || std::ispunct(u))
+                continue;
             return std::nullopt;
-        for (int bit = 4; bit >= 0; --bit) {
-            size_t at = symbols * 5 + static_cast<size_t>(4 - bit);
-            if ((*value >> bit) & 1)
-                secret.bytes[at / 8] |= static_cast<unsigned char>(0x80 >> (at % 8));
         }
-        symbols += 1;
+        const int value = letterValue(c);
+        if (value < 0 || letters == kLetters)
+            return std::nullopt;
+        for (int bit = 0; bit < 5; ++bit) {
+            const int index = letters * 5 + bit;
+            if ((value >> (4 - bit)) & 1)
+                secret.bytes[index / 8] |= static_cast<unsigned char>(0x80 >> (index % 8));
+        }
+        ++letters;
     }
-    if (symbols != PHRASE_SYMBOLS)
+    if (letters != kLetters)
         return std::nullopt;
     return secret;
 }
