@@ -106,6 +106,8 @@ void writeNetworkLines(HDC dc) {
     writeNumberLine(
         dc, "Kroky znovu za vte\xf8inu:", static_cast<long>(network->stepsAgainLastSecond()), "",
         RGB(0, 128, 0), 65, 180);
+    writeNumberLine(dc, "Zpo\x9e" "d\xec" "n\xed vstupu: ", static_cast<long>(network->inputDelay()),
+                    network->inputDelayChosen() ? " (auto)" : "", RGB(0, 128, 0), 65, 195);
 }
 
 HRESULT present() {

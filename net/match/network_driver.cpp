@@ -166,7 +166,7 @@ void NetworkDriver::printFigures() const {
         stderr,
         "duel: network figures: steps %u confirmed %u compared %u frames %llu "
         "corrections %llu again %llu deepest %u waited-input %llu waited-pace %llu "
-        "away %llu sent %llu received %llu malformed %llu rejected %llu rtt %u\n",
+        "away %llu sent %llu received %llu malformed %llu rejected %llu rtt %u delay %u\n",
         session.step(), session.confirmedSteps(), play_->comparedSteps(),
         static_cast<unsigned long long>(play.frames),
         static_cast<unsigned long long>(session.figures().corrections),
@@ -176,7 +176,7 @@ void NetworkDriver::printFigures() const {
         static_cast<unsigned long long>(play.away), static_cast<unsigned long long>(link.bytesSent),
         static_cast<unsigned long long>(link.bytesReceived),
         static_cast<unsigned long long>(link.malformed),
-        static_cast<unsigned long long>(play.rejected), link_->roundTripMs());
+        static_cast<unsigned long long>(play.rejected), link_->roundTripMs(), play_->inputDelay());
 }
 
 void NetworkDriver::connect(uint32_t nowMs) {
@@ -232,6 +232,9 @@ void NetworkDriver::begin() {
     game_->driftFrom(networkTestSwitches().divergeFromStep);
     play_ = std::make_unique<NetPlay>(*link_, *game_, options_.hosting ? 0 : 1,
                                       static_cast<uint32_t>(NETWORK_STEP_MS));
+    int delay = networkSettings().inputDelay;
+    play_->setInputDelay(delay == INPUT_DELAY_AUTO ? std::nullopt
+                                                   : std::optional<uint32_t>(delay));
     phase_ = Phase::PLAYING;
     notice_.clear();
     std::fprintf(stderr, "duel: the network match begins; this side drives tank %d\n",
@@ -243,7 +246,8 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
-    if (endAfter && session.step() >= endAfter && !quitAsked_) {
+    // Counted by the inputs given, which the two sides keep level whatever their input delays.
+    if (endAfter && session.localInputs().size() >= endAfter && !quitAsked_) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }

@@ -46,6 +46,8 @@ class NetworkDriver : public MatchDriver {
     bool playing() const { return phase_ == Phase::PLAYING; }
     uint32_t roundTripMs() const { return link_->roundTripMs(); }
     uint32_t stepsAgainLastSecond() const { return play_ ? play_->stepsAgainLastSecond() : 0; }
+    uint32_t inputDelay() const { return play_ ? play_->inputDelay() : 0; }
+    bool inputDelayChosen() const { return play_ && play_->inputDelayChosen(); }
     // 1 once the match was refused, never reached or stopped by a divergence.
     int exitCode() const { return exitCode_; }
 
