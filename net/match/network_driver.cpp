@@ -246,12 +246,21 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
-    // Counted by the inputs given, which the two sides keep level whatever their input delays.
-    if (endAfter && session.localInputs().size() >= endAfter && !quitAsked_) {
+    if (endAfter && session.step() >= endAfter && !quitAsked_) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }
     takeEnd();
+}
+
+// A test's match that ends after a number of steps: a side with the longer input delay runs a
+// few steps behind the other, which quits there first; its inputs for the last step are given.
+void NetworkDriver::quitAtTheOthersEnd() {
+    uint32_t endAfter = networkTestSwitches().endAfterSteps;
+    if (endAfter && play_->session().localInputs().size() >= endAfter && !quitAsked_) {
+        quitAsked_ = true;
+        PostQuitMessage(0);
+    }
 }
 
 // The network match over: the other player left or went silent, or the two sides differ.
@@ -261,6 +270,7 @@ void NetworkDriver::takeEnd() {
         return;
     case PlayEnd::LEFT:
     case PlayEnd::LOST:
+        quitAtTheOthersEnd();
         game_.reset();
         show(leftNotice());
         phase_ = Phase::LOCAL;

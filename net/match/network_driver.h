@@ -68,6 +68,7 @@ class NetworkDriver : public MatchDriver {
     void begin();
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
     void takeEnd();
+    void quitAtTheOthersEnd();
     std::string writeReport();
     void printFigures() const;
 
