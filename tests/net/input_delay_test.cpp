@@ -2,14 +2,11 @@
 // both sides, and set apart on each side; the match is the same on both whatever they are.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/net_program.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/udp_relay.h"
 
 namespace {
@@ -18,22 +15,6 @@ using net_program::Program;
 using net_program::VirtualDisplay;
 
 constexpr uint32_t STEPS = 400;
-
-// A settings folder of its own holding one input_delay line.
-class DelaySettings {
-  public:
-    explicit DelaySettings(const std::string& delay) {
-        char pattern[] = "/tmp/duel-input-delayXXXXXX";
-        folder_ = mkdtemp(pattern) ? pattern : "";
-        std::filesystem::create_directories(folder_ + "/duel");
-        std::ofstream(folder_ + "/duel/settings") << "input_delay = " << delay << "\n";
-    }
-    ~DelaySettings() { std::filesystem::remove_all(folder_); }
-    std::string env() const { return "XDG_CONFIG_HOME=" + folder_; }
-
-  private:
-    std::string folder_;
-};
 
 struct DelayCase {
     const char* name;
@@ -50,7 +31,8 @@ TEST_P(InputDelay, BothSidesPlayTheSameMatchWithTheDelaysTheyChose) {
     const DelayCase& c = GetParam();
     VirtualDisplay hostScreen, joinerScreen;
     ASSERT_TRUE(hostScreen.started() && joinerScreen.started());
-    DelaySettings hostSettings(c.hostSetting), joinerSettings(c.joinerSetting);
+    SettingsFolder hostSettings(std::string("input_delay = ") + c.hostSetting + "\n");
+    SettingsFolder joinerSettings(std::string("input_delay = ") + c.joinerSetting + "\n");
     uint16_t port = net_program::freePort();
     relay::UdpRelay line(port, {c.oneWayMs, 0, 0, 0, 0, 17});
     std::vector<std::string> env = {"DUEL_TEST_SCRIPTED_INPUT=1",
