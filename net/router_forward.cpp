@@ -99,9 +99,12 @@ bool RouterForward::askUpnp(Upnp& upnp, std::string& reason) {
     }
     upnp.mapped = true;
     char external[40] = {};
+    in_addr parsed{};
     ForwardStatus status{ForwardState::FORWARDED, "UPnP-IGD", "", port_, "", false};
+    // Only a dotted IPv4 address is taken from the router's answer for the screen and code.
     if (UPNP_GetExternalIPAddress(upnp.urls.controlURL, upnp.data.first.servicetype, external) ==
-        UPNPCOMMAND_SUCCESS)
+            UPNPCOMMAND_SUCCESS &&
+        inet_pton(AF_INET, external, &parsed) == 1)
         status.externalAddress = external;
     set(status);
     return true;

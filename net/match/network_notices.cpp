@@ -87,6 +87,14 @@ NetworkNotice forwardNotice(const ForwardStatus& status, uint16_t port) {
                 "rov\xe1n\xed portu",
                 "asking the router to forward " + udp};
     case ForwardState::FORWARDED: {
+        if (status.externalAddress.empty())
+            return {"Router p\xf8"
+                    "esm\xec"
+                    "rov\xe1v\xe1 port " +
+                        std::to_string(status.externalPort),
+                    "the router forwards " + udp + " to this machine (" + status.method +
+                        ") from its port " + std::to_string(status.externalPort) +
+                        "; it does not say its outer address"};
         std::string where = status.externalAddress + ":" + std::to_string(status.externalPort);
         return {"Adresa p\xf8"
                 "es router: " +
