@@ -1,10 +1,13 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 
 #include "net/match/network_driver.h"
 #include "net/invite_code.h"
+#include "net/match_secret.h"
 #include "net/net_link.h"
 
 namespace {
@@ -42,6 +45,11 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
     line.join = true;
     if (conflicts(line, error))
         return false;
+    if (value.find('[') != std::string::npos ||
+        std::count(value.begin(), value.end(), ':') > 1) {
+        error = "'" + value + "': IPv6 addresses are not supported yet";
+        return false;
+    }
     JoinTarget target;
     if (!parseJoinTarget(value, DEFAULT_NETWORK_PORT, target, error))
         return false;
@@ -123,6 +131,23 @@ bool takeVersion(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
+bool takeSecret(CommandLine& line, const std::string& value, std::string& error) {
+    std::string phrase = value;
+    if (value == "-" && !std::getline(std::cin, phrase))
+        phrase.clear();
+    if (!readPassPhrase(phrase)) {
+        error = "the pass phrase is not 16 letters and digits like ABCD-EFGH-JKMN-PQRS";
+        return false;
+    }
+    line.secretPhrase = phrase;
+    return true;
+}
+
+bool takeUnprotected(CommandLine& line, const std::string&, std::string&) {
+    line.unprotected = true;
+    return true;
+}
+
 bool takeWriteSettings(CommandLine& line, const std::string&, std::string&) {
     line.writeSettings = true;
     return true;
@@ -144,6 +169,10 @@ const OptionRow OPTIONS[] = {
      "play against the duel hosting at ADDRESS, or the one whose invite code is CODE; drive "
      "tank 2",
      takeJoin},
+    {"secret", "PHRASE", "with --join: the pass phrase the host shows (-: read it from stdin)",
+     takeSecret},
+    {"unprotected", nullptr, "with --host: let in a --join without the pass phrase",
+     takeUnprotected},
 };
 
 const char* const CONTROLS[] = {
@@ -210,6 +239,18 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         }
         if (!row->apply(line, value, error))
             return ParseResult::Error;
+    }
+    if (!line.secretPhrase.empty() && line.joinSecret) {
+        error = "an invite code holds the match's secret: --secret is not needed with it";
+        return ParseResult::Error;
+    }
+    if (!line.secretPhrase.empty() && !line.join) {
+        error = "--secret goes with --join";
+        return ParseResult::Error;
+    }
+    if (line.unprotected && !line.host) {
+        error = "--unprotected goes with --host";
+        return ParseResult::Error;
     }
     return line.help ? ParseResult::Help : ParseResult::Play;
 }

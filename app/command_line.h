@@ -24,6 +24,8 @@ struct CommandLine {
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
     std::optional<MatchSecret> joinSecret; // from an invite code
+    std::string secretPhrase; // --secret PHRASE (or a line of standard input for "-")
+    bool unprotected = false; // --unprotected
     uint16_t port = 0; // the port to host on or join; 0: the default
 };
 

@@ -19,7 +19,11 @@ void reportStartProblem(const std::string& terminalText, const std::string& play
 bool MatchSession::start(const CommandLine& line, int& exitCode) {
     if (line.host || line.join) {
         NetworkNotice problem;
-        network = NetworkDriver::start({line.host, line.port, line.joinAddress, line.joinSecret}, problem);
+        network = NetworkDriver::start(
+            {line.host, line.port, line.joinAddress,
+             line.joinSecret ? line.joinSecret : readPassPhrase(line.secretPhrase),
+             line.unprotected},
+            problem);
         if (!network) {
             reportStartProblem(problem.terminal, problem.screen);
             exitCode = START_FAILED;

@@ -67,8 +67,12 @@ void save(const screen_capture::RgbImage& image, const std::string& folder,
 
 } // namespace
 
+std::string picturesFolder() {
+    return screenshotFolder(std::getenv, readUserDirs());
+}
+
 void takeScreenshot() {
-    std::string folder = screenshotFolder(std::getenv, readUserDirs());
+    std::string folder = picturesFolder();
     if (folder.empty()) {
         notice = {"Sn\xedmek nen\xed kam ulo\x9eit", timeGetTime()};
         return;

@@ -18,5 +18,7 @@ const char* screenshotNotice();
 // absolute folders count. Empty when none can be told.
 std::string screenshotFolder(const std::function<const char*(const char*)>& environment,
                              const std::string& userDirs);
+// The folder as this program's environment and user-dirs file name it now.
+std::string picturesFolder();
 // The file name for a screenshot taken at the given local time.
 std::string screenshotName(const std::tm& time);

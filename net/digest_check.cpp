@@ -3,34 +3,47 @@
 #include <algorithm>
 
 bool DigestCheck::addRemote(const DigestsMessage& message) {
-    bool kept = true;
-    for (size_t i = 0; i < message.digests.size(); ++i) {
-        uint32_t step = message.firstStep + static_cast<uint32_t>(i);
-        if (step < compared_ || step >= compared_ + WINDOW) {
-            kept = false;
-            continue;
+    uint64_t next = uint64_t{base_} + remote_.size();
+    uint64_t first = message.firstStep;
+    uint64_t end = first + message.digests.size();
+    uint64_t localEnd = uint64_t{base_} + local_.size();
+    if (first > next || end > localEnd + LOOKAHEAD)
+        return false;
+    for (uint64_t step = std::max(first, next); step < end; ++step)
+        remote_.push_back(message.digests[step - first]);
+    return true;
+}
+
+void DigestCheck::takeLocal(const RollbackSession& session) {
+    for (uint32_t step = base_ + static_cast<uint32_t>(local_.size());
+         step < session.confirmedSteps(); ++step) {
+        if (local_.size() >= MAX_WAITING) {
+            overflowed_ = true;
+            return;
         }
-        remote_[step % WINDOW] = {step, message.digests[i]};
+        local_.push_back(session.confirmedDigest(step));
     }
-    return kept;
 }
 
 std::optional<Divergence> DigestCheck::compare(const RollbackSession& session) {
-    while (compared_ < session.confirmedSteps()) {
-        std::optional<uint64_t> local = session.confirmedDigest(compared_);
-        // A step this side no longer holds is passed over uncompared.
-        if (!local) {
-            compared_ += 1;
-            continue;
-        }
-        const Slot& slot = remote_[compared_ % WINDOW];
-        if (slot.step != compared_)
-            return std::nullopt;
-        if (*local != slot.digest)
-            return Divergence{compared_, *local, slot.digest};
-        compared_ += 1;
+    takeLocal(session);
+    while (!local_.empty() && !remote_.empty()) {
+        std::optional<uint64_t> local = local_.front();
+        uint64_t remote = remote_.front();
+        if (local && *local != remote)
+            return Divergence{base_, *local, remote};
+        compared_ += local ? 1 : 0;
+        local_.pop_front();
+        remote_.pop_front();
+        base_ += 1;
     }
     return std::nullopt;
+}
+
+std::optional<uint64_t> DigestCheck::waitingDigest(uint32_t step) const {
+    if (step < base_ || step - base_ >= local_.size())
+        return std::nullopt;
+    return local_[step - base_];
 }
 
 std::optional<DigestsMessage> DigestCheck::nextRun(const RollbackSession& session, uint32_t least) {

@@ -1,16 +1,23 @@
 // The connection between two duel programs on ENet: one host waiting on a UDP port, one
-// joiner. The first exchange compares protocol version and build; a mismatch is refused with
-// both sides' values, and a third program knocking while two play is refused politely.
+// joiner. With a match secret every datagram carries a check keyed with it, and one without
+// is dropped before ENet reads it. The first exchange compares protocol version and build; a
+// mismatch is refused with both sides' values, and a third program knocking while two play is
+// refused politely. The match begins on the host when the joiner's first message of play
+// shows that the welcome arrived. Only the game's own silence rule ends a match: the
+// transport waits as long as it takes. A waiting host drops strangers that connect and never
+// say hello, oldest first when its slots run short, so that they do not keep a joiner out.
 // Channel 0 carries reliable messages (handshake, digests, leaving), channel 1 unreliable
 // ones (inputs, round-trip pings). Every packet is decoded and checked before use; one that
 // is not a well-formed message of the right moment is dropped and counted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "net/match_secret.h"
 #include "net/messages.h"
 
 struct _ENetHost;
@@ -19,10 +26,16 @@ struct _ENetPeer;
 struct BuildIdentity {
     uint16_t version = PROTOCOL_VERSION;
     std::string build;
+    // How many leading characters of the builds must agree; the rest is for people.
+    size_t compared = std::string::npos;
+    bool matches(const std::string& other) const {
+        return build.compare(0, compared, other, 0, compared) == 0;
+    }
 };
 
 enum class LinkState {
     WAITING,    // the host, for a joiner
+    WELCOMED,   // the host, until the joiner's first message of play
     CONNECTING, // the joiner, until welcomed
     PLAYING,
     REFUSED, // the joiner, refused by the host
@@ -44,11 +57,14 @@ struct LinkFigures {
 
 class NetLink {
   public:
-    // Nothing, with the reason in error, when ENet or the port cannot be had.
+    // Nothing, with the reason in error, when ENet or the port cannot be had. Without a
+    // secret the match's datagrams carry no keyed check (an unprotected match).
     static std::unique_ptr<NetLink> host(uint16_t port, const BuildIdentity& identity,
-                                         uint32_t seed, std::string& error);
+                                         uint32_t seed, std::string& error,
+                                         const MatchSecret* secret = nullptr);
     static std::unique_ptr<NetLink> join(const std::string& address, uint16_t port,
-                                         const BuildIdentity& identity, std::string& error);
+                                         const BuildIdentity& identity, std::string& error,
+                                         const MatchSecret* secret = nullptr);
     ~NetLink();
     NetLink(const NetLink&) = delete;
     NetLink& operator=(const NetLink&) = delete;
@@ -60,8 +76,15 @@ class NetLink {
     void send(const Message& message, bool reliable);
     // Sends what is queued now.
     void flush();
-    // Says goodbye: the message goes out, then the connection closes.
+    // Says goodbye: the message goes out, and the connection closes once the other side has
+    // it (or after LINGER_MS).
     void leave(const LeaveMessage& message);
+    // This side's identity, when it is known only after the link was made (before the
+    // handshake has begun).
+    void setIdentity(const BuildIdentity& identity) { identity_ = identity; }
+    // The host, its match over (the other left, fell silent or diverged): lets the old joiner
+    // go and waits for a joiner again, the next match with this seed.
+    void listenAgain(uint32_t seed);
 
     LinkState state() const { return state_; }
     LinkEnd end() const { return end_; }
@@ -74,20 +97,32 @@ class NetLink {
     // Smoothed round trip in milliseconds, 0 before the first answer.
     uint32_t roundTripMs() const { return roundTrip_; }
     LinkFigures figures() const;
+    bool protectedMatch() const { return keyed_; }
+    // The joiner: how long it goes on trying to reach the host.
+    uint32_t triesForMs(uint32_t nowMs) const;
 
     // The silence after which the other side counts as gone.
     static constexpr uint32_t SILENCE_MS = 2000;
-    // How long a joiner tries to reach the host, and a host waits for a knock's hello.
-    static constexpr uint32_t HANDSHAKE_MS = 5000;
+    // How long a joiner tries to reach the host, knocking again every RECONNECT_MS.
+    static constexpr uint32_t JOIN_MS = 30000;
+    static constexpr uint32_t RECONNECT_MS = 2000;
+    // How long a host waits for a knock's hello, and for the first message after its welcome.
+    static constexpr uint32_t HELLO_MS = 5000;
+    static constexpr uint32_t WELCOME_MS = 20000;
     static constexpr uint32_t PING_INTERVAL_MS = 250;
+    static constexpr uint32_t LINGER_MS = 1000;
 
   private:
-    NetLink(_ENetHost* host, bool hosting, const BuildIdentity& identity);
+    NetLink(_ENetHost* host, bool hosting, const BuildIdentity& identity,
+            const MatchSecret* secret);
     void connected(_ENetPeer* peer, uint32_t nowMs);
     void disconnected(_ENetPeer* peer);
     void packet(_ENetPeer* peer, const unsigned char* data, size_t size, uint32_t nowMs,
                 std::vector<Message>& received);
+    void hello(_ENetPeer* peer, const Message& message, uint32_t nowMs);
     void handshake(const Message& message, uint32_t nowMs);
+    void knock();
+    void clearStrangers(uint32_t nowMs);
     void refuse(_ENetPeer* peer, RefuseReason reason);
     void sendTo(_ENetPeer* peer, const Message& message, bool reliable);
     void watchTime(uint32_t nowMs);
@@ -95,6 +130,12 @@ class NetLink {
 
     _ENetHost* host_;
     _ENetPeer* peer_ = nullptr; // the one other player, connecting or playing
+    std::string target_;        // the joiner's host address
+    uint16_t targetPort_ = 0;
+    bool keyed_ = false;
+    std::array<unsigned char, 16> key_{};
+    std::vector<uint32_t> firstSeen_; // per peer slot: when a stranger's connection appeared
+    uint32_t lastKnock_ = 0;
     bool hosting_;
     BuildIdentity identity_;
     LinkState state_;

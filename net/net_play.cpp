@@ -25,10 +25,14 @@ void NetPlay::takeIn(uint32_t nowMs) {
             checkDigests();
             if (end_ != PlayEnd::NONE)
                 return;
-            if (leave->reason == LeaveReason::DESYNC) {
+            // A divergence is believed only at a step this side confirmed and digested itself
+            // and has not found equal.
+            std::optional<uint64_t> own = digests_.waitingDigest(leave->step);
+            if (leave->reason == LeaveReason::DESYNC && own) {
                 end_ = PlayEnd::DIVERGED;
-                divergence_ = {leave->step, session_.confirmedDigest(leave->step).value_or(0), 0};
+                divergence_ = {leave->step, *own, 0};
             } else {
+                figures_.rejected += leave->reason == LeaveReason::DESYNC ? 1 : 0;
                 end_ = PlayEnd::LEFT;
             }
             return;
@@ -47,6 +51,11 @@ void NetPlay::checkDigests() {
     if (end_ != PlayEnd::NONE)
         return;
     std::optional<Divergence> divergence = digests_.compare(session_);
+    if (digests_.overflowed()) {
+        end_ = PlayEnd::LOST;
+        link_.leave({LeaveReason::QUIT, session_.step()});
+        return;
+    }
     if (!divergence)
         return;
     end_ = PlayEnd::DIVERGED;
@@ -141,7 +150,7 @@ bool NetPlay::frame(PlayerInput local, uint32_t nowMs) {
         return false;
     chooseDelay(nowMs);
     int ahead = inputsAhead();
-    pacing_.observe(ahead, remoteAhead_);
+    pacing_.observe(ahead, boundedRemoteAhead(ahead));
     bool stepped = false;
     if (pacing_.waitThisFrame())
         figures_.waitedForPace += 1;
@@ -172,6 +181,15 @@ void NetPlay::frameWithoutStep(uint32_t nowMs) {
 }
 
 void NetPlay::quit() {
-    if (end_ == PlayEnd::NONE)
-        link_.leave({LeaveReason::QUIT, session_.step()});
+    if (end_ != PlayEnd::NONE)
+        return;
+    // The other side compares every step this one confirmed before it reads the leave.
+    sendDigests(0);
+    link_.leave({LeaveReason::QUIT, session_.step()});
+}
+
+// The other side's inputs show where it is: it cannot be further behind this side than this
+// side's own estimate says, so a claim beyond that by more than a step is not believed.
+int NetPlay::boundedRemoteAhead(int localAhead) const {
+    return std::max(remoteAhead_, -localAhead - 1);
 }

@@ -69,6 +69,7 @@ class NetPlay {
     int inputsAhead() const;
     // The newest step this side holds the other's input for (the other sends them in order).
     uint32_t remoteNewest() const;
+    int boundedRemoteAhead(int localAhead) const;
 
     NetLink& link_;
     RollbackSession session_;

@@ -1,8 +1,14 @@
 #include "net/match/divergence_report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "app/screenshot.h"
 #include "input/recording.h"
 #include "net/match/match_rollback_game.h"
 
@@ -26,14 +32,45 @@ void writeRecording(const DivergenceReport& report, const std::string& path) {
         std::fprintf(stderr, "duel: the recording %s could not be written whole\n", path.c_str());
 }
 
+// A file made new, never one that stood there or a link's target.
+int createNew(const std::string& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
 } // namespace
 
 std::string writeDivergenceReport(const DivergenceReport& report) {
-    std::string base = "duel-divergence-" + report.role;
-    std::string textPath = base + ".txt";
-    std::string recordingPath = base + ".rec";
+    std::string folder = picturesFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "duel: there is no folder to write the divergence report to\n");
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string base = folder + "/duel-divergence-" + report.role;
+    std::string textPath, recordingPath;
+    int text = -1;
+    for (int n = 1; n < 100 && text < 0; ++n) {
+        std::string stem = base + (n > 1 ? "-" + std::to_string(n) : "");
+        int recording = createNew(stem + ".rec");
+        if (recording < 0)
+            continue;
+        close(recording);
+        text = createNew(stem + ".txt");
+        if (text < 0) {
+            unlink((stem + ".rec").c_str());
+            continue;
+        }
+        textPath = stem + ".txt";
+        recordingPath = stem + ".rec";
+    }
+    if (text < 0) {
+        std::fprintf(stderr, "duel: the divergence report cannot be written in %s\n",
+                     folder.c_str());
+        return {};
+    }
     writeRecording(report, recordingPath);
-    if (std::FILE* file = std::fopen(textPath.c_str(), "w")) {
+    if (std::FILE* file = fdopen(text, "w")) {
         std::fprintf(file,
                      "The two sides' matches differ after step %" PRIu32 ".\n"
                      "this side (%s): %016" PRIx64 "\n"
@@ -42,6 +79,8 @@ std::string writeDivergenceReport(const DivergenceReport& report) {
                      report.divergence.step + 1, report.role.c_str(), report.divergence.localDigest,
                      report.divergence.remoteDigest, recordingPath.c_str(), recordingPath.c_str());
         std::fclose(file);
+    } else {
+        close(text);
     }
     return textPath;
 }

@@ -12,12 +12,13 @@
 #include "net/rollback_session.h"
 
 struct DivergenceReport {
-    std::string role; // "host" or "joiner": the file names are duel-divergence-<role>.*
+    std::string role; // "host" or "joiner": the file names are duel-divergence-<role>[-N].*
     Divergence divergence;
     uint32_t seed = 0;
     uint64_t startDigest = 0;
     const RollbackSession* session = nullptr;
 };
 
-// Writes both files in the working directory; returns the text file's name.
+// Writes both files, new ones, in the folder screenshots go to; returns the text file's path
+// (empty when they could not be written).
 std::string writeDivergenceReport(const DivergenceReport& report);

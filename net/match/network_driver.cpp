@@ -1,5 +1,6 @@
 #include "net/match/network_driver.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/app_state.h"
@@ -10,6 +11,7 @@
 #include "input/recording.h"
 #include "net/invite_code.h"
 #include "net/local_addresses.h"
+#include "net/match/behaviour_identity.h"
 #include "net/match/divergence_report.h"
 #include "net/match/network_settings.h"
 #include "net/match/test_switches.h"
@@ -49,36 +51,51 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
                                                     NetworkNotice& problem) {
     BuildIdentity identity = programIdentity();
     std::string error;
+    NetworkOptions chosen = options;
+    if (chosen.hosting) {
+        std::optional<MatchSecret> given = readPassPhrase(networkTestSwitches().passPhrase);
+        chosen.secret = chosen.unprotected ? std::nullopt
+                        : given            ? given
+                                           : std::optional(makeMatchSecret());
+    }
+    const MatchSecret* secret = chosen.secret ? &*chosen.secret : nullptr;
     std::unique_ptr<NetLink> link =
-        options.hosting
-            ? NetLink::host(options.port, identity, static_cast<uint32_t>(GetTickCount()), error)
-            : NetLink::join(options.address, options.port, identity, error);
+        chosen.hosting ? NetLink::host(chosen.port, identity,
+                                       static_cast<uint32_t>(GetTickCount()), error, secret)
+                       : NetLink::join(chosen.address, chosen.port, identity, error, secret);
     if (!link) {
         problem = {"S\xed\x9d nelze pou\x9e\xedt: " + error, error};
         return nullptr;
     }
-    std::unique_ptr<NetworkDriver> driver(new NetworkDriver(std::move(link), options));
+    std::unique_ptr<NetworkDriver> driver(new NetworkDriver(std::move(link), chosen));
     return driver;
 }
 
 NetworkDriver::NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options)
     : link_(std::move(link)), options_(options), identity_(programIdentity()) {
-    secret_ = options.hosting ? makeMatchSecret() : options.secret.value_or(MatchSecret{});
+    if (options_.hosting && options_.secret)
+        passPhrase_ = passPhrase(*options_.secret);
+    secret_ = options_.secret;
+    options_.secret.reset();
     const NetworkTestSwitches& switches = networkTestSwitches();
     if (options.hosting && networkSettings().routerForwarding && switches.routerForwarding)
         forward_ = std::make_unique<RouterForward>(
             link_->port(), switches.routerLeaseSeconds ? switches.routerLeaseSeconds
                                                        : RouterForward::DEFAULT_LEASE_S);
-    show(options.hosting ? waitingNotice(link_->port(), localAddresses())
-                         : connectingNotice(options.address, options.port));
+    show(options.hosting
+             ? waitingNotice(link_->port(), localAddresses(), passPhrase_)
+             : connectingNotice(options.address, options.port, 0, link_->protectedMatch()));
     if (options.hosting)
         notice_ = hostingScreen();
 }
 
 std::string NetworkDriver::hostingScreen() const {
-    std::string screen = waitingNotice(link_->port(), localAddresses()).screen;
+    std::string screen = waitingNotice(link_->port(), localAddresses(), passPhrase_).screen;
     if (forward_)
         screen += "\n" + forwardNotice(forward_->status(), link_->port()).screen;
+    // An unprotected match has no secret to invite with: its address is enough.
+    if (!secret_)
+        return screen;
     screen += "\nPozv\xe1nka: " + inviteCodeNow();
     screen += copied_ ? "\nK\xf3" "d je ve schr\xe1nce" : "\nC zkop\xedruje k\xf3" "d do schr\xe1nky";
     return screen;
@@ -86,7 +103,7 @@ std::string NetworkDriver::hostingScreen() const {
 
 std::string NetworkDriver::inviteCodeNow() const {
     Invite invite;
-    invite.secret = secret_;
+    invite.secret = secret_.value_or(MatchSecret{});
     invite.port = link_->port();
     std::optional<std::array<uint8_t, 4>> address = dottedAddress(localAddresses().front());
     if (forward_) {
@@ -104,6 +121,8 @@ std::string NetworkDriver::inviteCodeNow() const {
 
 // The code goes to the clipboard, never to the terminal: it holds the match's secret.
 void NetworkDriver::copyInviteCode() {
+    if (!secret_)
+        return;
     if (setClipboardText(inviteCodeNow().c_str())) {
         copied_ = true;
         std::fprintf(stderr, "duel: the invite code is on the clipboard\n");
@@ -151,7 +170,7 @@ const char* NetworkDriver::notice() {
 void NetworkDriver::quit() {
     if (phase_ == Phase::PLAYING && play_)
         play_->quit();
-    if (play_ && !figuresPrinted_) {
+    if (play_ && !figuresPrinted_ && phase_ != Phase::LOCAL) {
         figuresPrinted_ = true;
         printFigures();
     }
@@ -190,10 +209,16 @@ void NetworkDriver::connect(uint32_t nowMs) {
         stop(refusedNotice(link_->refusal(), identity_.version, identity_.build));
         return;
     case LinkState::ENDED:
-        stop(unreachableNotice(options_.address, options_.port));
+        stop(unreachableNotice(options_.address, options_.port, link_->protectedMatch()));
+        return;
+    case LinkState::CONNECTING:
+        notice_ = connectingNotice(options_.address, options_.port,
+                                   (link_->triesForMs(nowMs) + 999) / 1000,
+                                   link_->protectedMatch())
+                      .screen;
         return;
     case LinkState::WAITING:
-    case LinkState::CONNECTING:
+    case LinkState::WELCOMED:
         break;
     }
     if (link_->refusals() != refusalsShown_) {
@@ -215,12 +240,26 @@ void NetworkDriver::preview(IDirect3DDevice7* device) {
     } else {
         saveMatchState(setUp_);
         setUpKept_ = true;
+        knowBehaviour(device);
     }
     soundGate = [](int) { return false; };
     StepInput first;
     first.clock = NETWORK_STEP_MS;
     advanceMatch(device, first);
     soundGate = nullptr;
+}
+
+// The identity in the hello: what this program's match does, from the set-up state.
+void NetworkDriver::knowBehaviour(IDirect3DDevice7* device) {
+    auto start = std::chrono::steady_clock::now();
+    uint64_t digest = behaviourDigest(device);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+    identity_.build = behaviourIdentity(digest, identity_.build);
+    identity_.compared = BEHAVIOUR_DIGEST_CHARACTERS;
+    link_->setIdentity(identity_);
+    std::fprintf(stderr, "duel: this program's identity: %s (its scripted match took %.1f ms)\n",
+                 identity_.build.c_str(), ms);
 }
 
 void NetworkDriver::begin() {
@@ -237,14 +276,64 @@ void NetworkDriver::begin() {
                                                    : std::optional<uint32_t>(delay));
     phase_ = Phase::PLAYING;
     notice_.clear();
-    std::fprintf(stderr, "duel: the network match begins; this side drives tank %d\n",
-                 options_.hosting ? 1 : 2);
+    figuresPrinted_ = false;
+    tooSlowShown_ = false;
+    secondFrames_ = 0;
+    matches_ += 1;
+    if (matches_ > 1)
+        show(newMatchNotice());
+    else if (!link_->protectedMatch())
+        notice_ = unprotectedNotice().screen;
+    std::fprintf(stderr, "duel: the network match begins; this side drives tank %d%s\n",
+                 options_.hosting ? 1 : 2,
+                 link_->protectedMatch() ? "" : " (the match is unprotected)");
+}
+
+// The host, its joiner gone: the match goes on here while it waits for the next one.
+void NetworkDriver::waitAgain() {
+    link_->listenAgain(static_cast<uint32_t>(GetTickCount()) ^ (matches_ * 0x9e3779b9u));
+    NetworkNotice waiting = waitingNotice(link_->port(), localAddresses(), passPhrase_);
+    std::fprintf(stderr, "duel: %s\n", waiting.terminal.c_str());
+    notice_ += "\n" + waiting.screen;
+}
+
+// A line slower than the rollback window covers makes the session wait for inputs: said on
+// the screen, with the round trip, while it lasts.
+void NetworkDriver::watchLine(uint32_t nowMs) {
+    constexpr uint32_t SECOND_MS = 1000;
+    constexpr uint32_t WAITED_PERCENT = 10;
+    secondFrames_ += 1;
+    if (secondFrames_ == 1) {
+        secondStart_ = nowMs;
+        secondWaitsBefore_ = play_->figures().waitedForInput;
+        return;
+    }
+    if (nowMs - secondStart_ < SECOND_MS)
+        return;
+    uint64_t waited = play_->figures().waitedForInput - secondWaitsBefore_;
+    // Waits on a line whose round trip the window covers come from the other side (away
+    // from its display, held off the processor), not from the line.
+    uint32_t covered = 2 * (MAX_ROLLBACK_STEPS - 1) * static_cast<uint32_t>(NETWORK_STEP_MS);
+    bool slow = waited * 100 > uint64_t{secondFrames_} * WAITED_PERCENT &&
+                link_->roundTripMs() >= covered;
+    secondFrames_ = 0;
+    if (slow) {
+        NetworkNotice notice = tooSlowNotice(link_->roundTripMs());
+        notice_ = notice.screen;
+        if (!tooSlowShown_)
+            std::fprintf(stderr, "duel: %s\n", notice.terminal.c_str());
+        tooSlowShown_ = true;
+    } else if (tooSlowShown_) {
+        notice_.clear();
+        tooSlowShown_ = false;
+    }
 }
 
 void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     game_->setDevice(device);
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
+    watchLine(nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
     if (endAfter && session.step() >= endAfter && !quitAsked_) {
         quitAsked_ = true;
@@ -273,7 +362,11 @@ void NetworkDriver::takeEnd() {
         quitAtTheOthersEnd();
         game_.reset();
         show(leftNotice());
+        printFigures();
+        figuresPrinted_ = true;
         phase_ = Phase::LOCAL;
+        if (options_.hosting)
+            waitAgain();
         return;
     case PlayEnd::DIVERGED: {
         std::string report = writeReport();
@@ -301,8 +394,12 @@ void NetworkDriver::frameWithoutDisplay() {
     if (phase_ == Phase::PLAYING) {
         play_->frameWithoutStep(now);
         takeEnd();
-    } else if (phase_ == Phase::CONNECTING) {
-        connect(now);
+    } else if (phase_ == Phase::CONNECTING || (phase_ == Phase::LOCAL && options_.hosting)) {
+        std::vector<Message> early;
+        if (phase_ == Phase::CONNECTING)
+            connect(now);
+        else
+            link_->poll(now, early);
     }
 }
 
@@ -326,6 +423,15 @@ HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
         playFrame(device, now);
         return S_OK;
     case Phase::LOCAL:
+        if (options_.hosting) {
+            std::vector<Message> early;
+            link_->poll(now, early);
+            if (link_->state() == LinkState::PLAYING) {
+                begin();
+                playFrame(device, now);
+                return S_OK;
+            }
+        }
         return advanceMatch(device, composeLocalStep(GameClock));
     case Phase::STOPPED:
         if (!play_)

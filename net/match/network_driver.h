@@ -1,8 +1,11 @@
 // The network match as the frames' match driver. While the two programs find each other the
-// arena stands still under a line saying so; then every frame runs the rollback session's
-// step with the local player's input (either key set, the mouse button, a pad). When the
-// other player leaves or falls silent the match goes on here as a local match; when the two
-// sides differ it stops, and a report with the recording of the confirmed steps is written.
+// arena stands still under a line saying so (the host's with the pass phrase of the match's
+// secret, the joiner's with the seconds it goes on trying); then every frame runs the
+// rollback session's step with the local player's input (either key set, the mouse button, a
+// pad). When the other player leaves or falls silent the match goes on here as a local match,
+// and a host waits for the next joiner, with whom a fresh match begins; when the two sides
+// differ it stops, and a report with the recording of the confirmed steps is written where
+// the screenshots go.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +28,11 @@ struct NetworkOptions {
     bool hosting = false;
     uint16_t port = DEFAULT_NETWORK_PORT;
     std::string address; // the host's, for a joiner
-    // The joiner's, from an invite code; the host makes its own.
+    // The joiner's secret, from an invite code or the host's pass phrase; the host makes its
+    // own.
     std::optional<MatchSecret> secret;
+    // The host: without a secret, so that a joiner needs only the address.
+    bool unprotected = false;
 };
 
 class NetworkDriver : public MatchDriver {
@@ -64,20 +70,24 @@ class NetworkDriver : public MatchDriver {
     void copyInviteCode();
     void stop(const NetworkNotice& notice);
     void preview(IDirect3DDevice7* device);
+    void knowBehaviour(IDirect3DDevice7* device);
     void connect(uint32_t nowMs);
     void begin();
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
     void takeEnd();
     void quitAtTheOthersEnd();
+    void waitAgain();
+    void watchLine(uint32_t nowMs);
     std::string writeReport();
     void printFigures() const;
 
     std::unique_ptr<NetLink> link_;
     std::unique_ptr<RouterForward> forward_;
     ForwardState forwardShown_ = ForwardState::ASKING;
-    MatchSecret secret_; // the host's own, or the joiner's from its invite code
+    std::optional<MatchSecret> secret_; // the host's own, for its invite code
     bool copied_ = false;
     NetworkOptions options_;
+    std::string passPhrase_; // the host's, shown on its screen only
     BuildIdentity identity_;
     Phase phase_ = Phase::CONNECTING;
     std::unique_ptr<MatchRollbackGame> game_;
@@ -92,6 +102,12 @@ class NetworkDriver : public MatchDriver {
     int exitCode_ = 0;
     bool quitAsked_ = false;
     bool figuresPrinted_ = false;
+    uint32_t matches_ = 0;
+    // The line's speed over the last second: frames, and those that waited for input.
+    uint32_t secondStart_ = 0;
+    uint32_t secondFrames_ = 0;
+    uint64_t secondWaitsBefore_ = 0;
+    bool tooSlowShown_ = false;
 };
 
 // The program's identity in the handshake.

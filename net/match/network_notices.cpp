@@ -34,26 +34,56 @@ NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
 
 } // namespace
 
-NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses) {
+NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses,
+                            const std::string& passPhrase) {
+    NetworkNotice unprotected = unprotectedNotice();
     return {"\xc8"
             "ek\xe1m na druh\xe9ho hr\xe1\xe8"
             "e: port " +
-                std::to_string(port) + "\nadresy " + joined(addresses),
+                std::to_string(port) + "\nadresy " + joined(addresses) + "\n" +
+                (passPhrase.empty() ? unprotected.screen : "heslo " + passPhrase),
             "waiting for the other player on UDP port " + std::to_string(port) + " at " +
-                joined(addresses)};
+                joined(addresses) +
+                (passPhrase.empty() ? "; " + unprotected.terminal
+                                    : "; the pass phrase to join with is on this screen")};
 }
 
-NetworkNotice connectingNotice(const std::string& address, uint16_t port) {
+NetworkNotice connectingNotice(const std::string& address, uint16_t port, uint32_t secondsLeft,
+                               bool protectedMatch) {
     std::string where = address + ":" + std::to_string(port);
-    return {"P\xf8ipojuji se k " + where, "connecting to " + where};
+    std::string left = secondsLeft ? " (je\x9at\xec " + std::to_string(secondsLeft) + " s)" : "";
+    return {"P\xf8ipojuji se k " + where + left +
+                (protectedMatch ? "" : "\n" + unprotectedNotice().screen),
+            "connecting to " + where + (protectedMatch ? "" : "; " + unprotectedNotice().terminal)};
 }
 
-NetworkNotice unreachableNotice(const std::string& address, uint16_t port) {
+NetworkNotice unreachableNotice(const std::string& address, uint16_t port, bool protectedMatch) {
     std::string where = address + ":" + std::to_string(port);
     return {"Hostitel " + where +
                 " neodpov\xed"
-                "d\xe1",
-            "no host answers at " + where};
+                "d\xe1" +
+                (protectedMatch ? "\n(je heslo spr\xe1vn\xe9?)" : ""),
+            "no host answers at " + where +
+                (protectedMatch ? " (or the pass phrase is not the host's)" : "")};
+}
+
+NetworkNotice unprotectedNotice() {
+    return {"nechr\xe1n\xecn\xfd z\xe1pas: kdokoli m\xf9\x9e"
+            "e do n\xecj zasahovat",
+            "the match is unprotected: anyone who can reach the port can join or disturb it"};
+}
+
+NetworkNotice tooSlowNotice(uint32_t roundTripMs) {
+    return {"Linka je p\xf8\xedli\x9a pomal\xe1: odezva " + std::to_string(roundTripMs) +
+                " ms, hra b\xec\x9e\xed pomaleji",
+            "the line is too slow for the match: round trip " + std::to_string(roundTripMs) +
+                " ms; the match runs slower than it should"};
+}
+
+NetworkNotice newMatchNotice() {
+    return {"Nov\xfd z\xe1pas s nov\xfdm hr\xe1\xe8"
+            "em",
+            "a new player joined: a fresh network match begins"};
 }
 
 NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,

@@ -14,9 +14,18 @@ struct NetworkNotice {
     std::string terminal;
 };
 
-NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses);
-NetworkNotice connectingNotice(const std::string& address, uint16_t port);
-NetworkNotice unreachableNotice(const std::string& address, uint16_t port);
+// The pass phrase is shown on the screen only; empty for a match without a secret.
+NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses,
+                            const std::string& passPhrase = "");
+NetworkNotice connectingNotice(const std::string& address, uint16_t port,
+                               uint32_t secondsLeft = 0, bool protectedMatch = true);
+NetworkNotice unreachableNotice(const std::string& address, uint16_t port,
+                                bool protectedMatch = true);
+// Under the match's other lines when it has no secret.
+NetworkNotice unprotectedNotice();
+// The round trip is beyond what the rollback window covers: the match runs slower.
+NetworkNotice tooSlowNotice(uint32_t roundTripMs);
+NetworkNotice newMatchNotice();
 // ownBuild/ownVersion: this side's; the refusal carries the other side's.
 NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
                             const std::string& ownBuild);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct NetworkTestSwitches {
     // DUEL_TEST_DIVERGE_STEP: from this step on this side's state goes its own way.
@@ -20,6 +21,12 @@ struct NetworkTestSwitches {
     bool routerForwarding = true;
     // DUEL_TEST_ROUTER_LEASE: the forward's lease in seconds.
     uint32_t routerLeaseSeconds = 0;
+    // DUEL_TEST_PASS_PHRASE: the host's match secret is this pass phrase's instead of a new
+    // random one, so that a test can give it to its joiner.
+    std::string passPhrase;
+    // DUEL_TEST_BEHAVIOUR_DRIFT: the start-up's scripted match goes its own way after this
+    // step, as in a build that rounds differently.
+    uint32_t behaviourDriftStep = 0;
 };
 
 const NetworkTestSwitches& networkTestSwitches();

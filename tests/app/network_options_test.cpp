@@ -37,6 +37,16 @@ const Case CASES[] = {
     {{"--host", "--join", "x"}, ParseResult::Error, true, true, "", 0, "only one of"},
     {{"--record", "a.rec", "--host"}, ParseResult::Error, true, false, "", 0, "only one of"},
     {{"--join", "x", "--replay", "b.rec"}, ParseResult::Error, false, true, "x", 0, "only one of"},
+    {{"--join", "x", "--secret", "abcd efgh jkmn pqrs"}, ParseResult::Play, false, true, "x", 24680,
+     ""},
+    {{"--join", "x", "--secret", "ABCD"}, ParseResult::Error, false, true, "", 0, "pass phrase"},
+    {{"--secret", "ABCD-EFGH-JKMN-PQRS"}, ParseResult::Error, false, false, "", 0,
+     "--secret goes with --join"},
+    {{"--host", "--unprotected"}, ParseResult::Play, true, false, "", 24680, ""},
+    {{"--join", "x", "--unprotected"}, ParseResult::Error, false, true, "", 0,
+     "--unprotected goes with --host"},
+    {{"--join", "::1"}, ParseResult::Error, false, true, "", 0, "IPv6"},
+    {{"--join", "[fe80::1]:3000"}, ParseResult::Error, false, true, "", 0, "IPv6"},
 };
 
 TEST(NetworkOptions, EachArgumentListGivesItsNetworkMatchOrItsError) {

@@ -40,9 +40,12 @@ TEST_P(InputDelay, BothSidesPlayTheSameMatchWithTheDelaysTheyChose) {
     std::vector<std::string> hostEnv = env, joinerEnv = env;
     hostEnv.push_back(hostSettings.env());
     joinerEnv.push_back(joinerSettings.env());
+    const std::string phrase = "DLAY-0123-4567-89AB";
+    hostEnv.push_back("DUEL_TEST_PASS_PHRASE=" + phrase);
     Program host(hostScreen, {"--host", std::to_string(port)}, hostEnv);
     ASSERT_TRUE(host.waitForError("waiting for the other player", 20));
-    Program joiner(joinerScreen, {"--join", "127.0.0.1:" + std::to_string(line.port())},
+    Program joiner(joinerScreen,
+                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", phrase},
                    joinerEnv);
     ASSERT_EQ(host.waitForExit(120), 0) << host.errors();
     ASSERT_EQ(joiner.waitForExit(120), 0) << joiner.errors();

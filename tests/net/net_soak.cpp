@@ -33,9 +33,10 @@ const SoakCase CASES[] = {
     {"rtt 100", {50, 5, 0, 0.01, 0.01, 3}, false},
     {"rtt 200", {100, 5, 0, 0.01, 0.01, 4}, false},
     {"rtt 100, loss 5 %", {50, 5, 0.05, 0.01, 0.01, 5}, false},
+    {"rtt 200, loss 20 %", {100, 5, 0.20, 0.01, 0.01, 7}, false},
     {"rtt 50, 1 s blackout", {25, 5, 0, 0, 0, 6}, true},
-    {"rtt 200, input delay 0", {100, 5, 0, 0.01, 0.01, 7}, false, "0"},
-    {"rtt 200, input delay 2", {100, 5, 0, 0.01, 0.01, 8}, false, "2"},
+    {"rtt 200, input delay 0", {100, 5, 0, 0.01, 0.01, 8}, false, "0"},
+    {"rtt 200, input delay 2", {100, 5, 0, 0.01, 0.01, 9}, false, "2"},
 };
 
 uint32_t soakSteps() {
@@ -58,10 +59,15 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     std::vector<std::string> env = {"DUEL_TEST_SCRIPTED_INPUT=1",
                                     "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps),
                                     settings.env()};
-    Program host(hostScreen, {"--host", std::to_string(port)}, env);
+    const std::string phrase = "SOAK-0123-4567-89AB";
+    std::vector<std::string> hostEnv = env;
+    hostEnv.push_back("DUEL_TEST_PASS_PHRASE=" + phrase);
+    Program host(hostScreen, {"--host", std::to_string(port)}, hostEnv);
     if (!host.waitForError("waiting for the other player", 30))
         return {"the host did not start: " + host.errors(), ""};
-    Program joiner(joinerScreen, {"--join", "127.0.0.1:" + std::to_string(line.port())}, env);
+    Program joiner(joinerScreen,
+                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", phrase},
+                   env);
     if (!host.waitForError("the network match begins", 30))
         return {"no match: " + host.errors() + joiner.errors(), ""};
     auto start = std::chrono::steady_clock::now();
@@ -87,9 +93,11 @@ Outcome run(const SoakCase& c, uint32_t steps) {
                    std::to_string(j["compared"]) + " steps";
     char text[512];
     std::snprintf(text, sizeof text,
-                  "%-22s %6.0f s  corrections/s %5.2f %5.2f  deepest %u %u  stalled %llu %llu  "
+                  "%-22s %6.0f s  corrections/s %5.2f %5.2f  again/s %5.2f %5.2f  deepest %u %u  "
+                  "stalled %llu %llu  "
                   "B/s to joiner %5.0f  to host %5.0f  rtt %llu ms  delay %llu %llu",
                   c.name, elapsed, h["corrections"] / elapsed, j["corrections"] / elapsed,
+                  h["again"] / elapsed, j["again"] / elapsed,
                   unsigned(h["deepest"]), unsigned(j["deepest"]),
                   (unsigned long long)(h["waited-input"] + h["waited-pace"]),
                   (unsigned long long)(j["waited-input"] + j["waited-pace"]),

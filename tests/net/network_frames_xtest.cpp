@@ -41,7 +41,8 @@ class NetworkFrames : public testing::Test {
         // Without an input delay, which would hold the local tank's first move back.
         setNetworkSettings({false, 0});
         NetworkNotice problem;
-        driver = NetworkDriver::start({true, port, "", std::nullopt}, problem).release();
+        // Unprotected: the joiner needs no pass phrase.
+        driver = NetworkDriver::start({true, port, "", std::nullopt, true}, problem).release();
         joiner = new net_program::Program(*joinerScreen,
                                           {"--join", "127.0.0.1:" + std::to_string(line->port())});
 
@@ -77,6 +78,9 @@ class NetworkFrames : public testing::Test {
         };
         played = new play::Played(play::play(script));
         setMatchDriver(nullptr);
+        // The host's leave at the end waits for the joiner's acknowledgement, which the
+        // joiner writes down at once.
+        joinerErrorsInPlay = joiner->errors();
         driver->quit();
     }
     static void TearDownTestSuite() {
@@ -98,6 +102,7 @@ class NetworkFrames : public testing::Test {
     static display_testing::Frame* joinerFrame;
     static std::map<int, bool> playing;
     static std::map<int, D3DVECTOR> tank2At;
+    static std::string joinerErrorsInPlay;
 };
 net_program::VirtualDisplay* NetworkFrames::joinerScreen = nullptr;
 relay::UdpRelay* NetworkFrames::line = nullptr;
@@ -107,6 +112,7 @@ play::Played* NetworkFrames::played = nullptr;
 display_testing::Frame* NetworkFrames::joinerFrame = nullptr;
 std::map<int, bool> NetworkFrames::playing;
 std::map<int, D3DVECTOR> NetworkFrames::tank2At;
+std::string NetworkFrames::joinerErrorsInPlay;
 
 TEST_F(NetworkFrames, TheMatchWasOnBeforeEitherDrove) {
     ASSERT_TRUE(driver);
@@ -125,8 +131,8 @@ TEST_F(NetworkFrames, TheOverlayShowsTheRoundTripAndTheStepsSimulatedAgain) {
 
 TEST_F(NetworkFrames, AHostAwayFromItsDisplayForMoreThanTheSilenceIsNotTakenForGone) {
     EXPECT_TRUE(playing[AWAY]);
-    EXPECT_EQ(joiner->errors().find("the other player left"), std::string::npos)
-        << joiner->errors();
+    EXPECT_EQ(joinerErrorsInPlay.find("the other player left"), std::string::npos)
+        << joinerErrorsInPlay;
 }
 
 TEST_F(NetworkFrames, TheLocalTankMovesInTheFirstFrameAfterItsKeyGoesDown) {

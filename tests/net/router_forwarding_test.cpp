@@ -124,7 +124,10 @@ TEST_F(RouterForwarding, TheLeaseIsRenewedWhileTheHostLivesAndEndsTheForwardAfte
 }
 
 TEST_F(RouterForwarding, WithoutAnAnsweringRouterTheHostSaysSoAndIsNotReachedFromOutside) {
-    auto host = startIn(lab, Side::HOME, hostScreen, {"--host", PORT_TEXT}, hostEnv("600"));
+    const std::string phrase = "RTER-0123-4567-89AB";
+    std::vector<std::string> env = hostEnv("600");
+    env.push_back("DUEL_TEST_PASS_PHRASE=" + phrase);
+    auto host = startIn(lab, Side::HOME, hostScreen, {"--host", PORT_TEXT}, env);
     ASSERT_TRUE(host);
     ASSERT_TRUE(host->waitForError(
         "no router forwards UDP port " + PORT_TEXT +
@@ -132,7 +135,8 @@ TEST_F(RouterForwarding, WithoutAnAnsweringRouterTheHostSaysSoAndIsNotReachedFro
             "machine by hand",
         30))
         << host->errors();
-    auto joiner = startIn(lab, Side::INTERNET, joinerScreen, {"--join", OUTSIDE}, {});
+    auto joiner =
+        startIn(lab, Side::INTERNET, joinerScreen, {"--join", OUTSIDE, "--secret", phrase}, {});
     ASSERT_TRUE(joiner);
     EXPECT_TRUE(joiner->waitForError("no host answers at " + OUTSIDE, 30)) << joiner->errors();
     joiner->key("key", "Escape");

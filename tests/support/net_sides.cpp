@@ -30,10 +30,11 @@ bool handshake(NetLink& host, NetLink& joiner, uint32_t ms) {
     return false;
 }
 
-Pair::Pair(const relay::Conditions* conditions, uint32_t stepMs, const std::string& joinerBuild)
+Pair::Pair(const relay::Conditions* conditions, uint32_t stepMs, const std::string& joinerBuild,
+           const MatchSecret* secret)
     : stepMs_(stepMs), straight_(toy::straightDigests(60000)) {
     std::string error;
-    host.link = NetLink::host(0, identity(), 4242, error);
+    host.link = NetLink::host(0, identity(), 4242, error, secret);
     if (!host.link)
         return;
     uint16_t port = host.link->port();
@@ -41,7 +42,7 @@ Pair::Pair(const relay::Conditions* conditions, uint32_t stepMs, const std::stri
         relay = std::make_unique<relay::UdpRelay>(port, *conditions);
         port = relay->port();
     }
-    joiner.link = NetLink::join("127.0.0.1", port, identity(joinerBuild), error);
+    joiner.link = NetLink::join("127.0.0.1", port, identity(joinerBuild), error, secret);
     if (!joiner.link || !handshake(*host.link, *joiner.link, 3000))
         return;
     host.play = std::make_unique<NetPlay>(*host.link, host.match, 0, stepMs);

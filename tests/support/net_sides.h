@@ -33,7 +33,8 @@ class Pair {
     // A host on a free port and a joiner reaching it through a relay with these conditions
     // (none: directly). Both have played the handshake when it returns.
     explicit Pair(const relay::Conditions* conditions, uint32_t stepMs,
-                  const std::string& joinerBuild = "test build");
+                  const std::string& joinerBuild = "test build",
+                  const MatchSecret* secret = nullptr);
 
     bool connected() const { return connected_; }
     // Frames every stepMs until both sides simulated `steps` steps, one side ended, or

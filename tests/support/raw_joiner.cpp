@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+
 #include "net/messages.h"
 
 namespace raw_joiner {
@@ -34,6 +36,8 @@ bool RawJoiner::service() {
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             auto message = decodeMessage(event.packet->data, event.packet->dataLength);
             welcomed_ = welcomed_ || (message && std::holds_alternative<WelcomeMessage>(*message));
+            if (const InputsMessage* inputs = message ? std::get_if<InputsMessage>(&*message) : nullptr)
+                hostHolds_ = std::max(hostHolds_, inputs->received);
             enet_packet_destroy(event.packet);
         }
     }

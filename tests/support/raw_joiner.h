@@ -22,6 +22,8 @@ class RawJoiner {
     void send(const std::vector<unsigned char>& bytes, bool reliable);
     // Services the connection; true once the host's welcome came.
     bool service();
+    // How many of this joiner's steps the host said it holds.
+    uint32_t hostHolds() const { return hostHolds_; }
     // The inputs of steps 0 up to `steps`, the last 16 of them, as one input message.
     std::vector<unsigned char> inputs(uint32_t steps, uint32_t hostStepsHeld) const;
 
@@ -30,6 +32,7 @@ class RawJoiner {
     _ENetPeer* peer_;
     std::string build_;
     bool welcomed_ = false;
+    uint32_t hostHolds_ = 0;
 };
 
 // Every message kind cut short and with a byte too many, fields out of range, and a handshake

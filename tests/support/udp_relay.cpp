@@ -79,6 +79,17 @@ void UdpRelay::blackout(uint32_t milliseconds) {
     blackoutUntil_ = nowMs() + milliseconds;
 }
 
+void UdpRelay::loseQueued() {
+    std::lock_guard lock(mutex_);
+    loseQueued_ = true;
+}
+
+void UdpRelay::forgeTowardsHost(const std::vector<unsigned char>& datagram) {
+    const sockaddr_in host = loopback(hostPort_);
+    sendto(hostSide_, datagram.data(), datagram.size(), 0,
+           reinterpret_cast<const sockaddr*>(&host), sizeof host);
+}
+
 Direction UdpRelay::towardsHost() const {
     std::lock_guard lock(mutex_);
     return towardsHost_;
@@ -137,6 +148,12 @@ void UdpRelay::run() {
         take(joinerSide_, true);
         take(hostSide_, false);
         uint64_t now = nowMs();
+        {
+            std::lock_guard lock(mutex_);
+            if (loseQueued_)
+                queue.clear();
+            loseQueued_ = false;
+        }
         while (!queue.empty() && queue.begin()->first <= now) {
             const Packet& packet = queue.begin()->second;
             if (packet.towardsHost)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace relay {
 
@@ -37,6 +38,11 @@ class UdpRelay {
     uint16_t port() const { return port_; }
     // Every packet either way is lost for this long from now.
     void blackout(uint32_t milliseconds);
+    // The packets on their way now, either way, are lost.
+    void loseQueued();
+    // Sends these bytes to the host from the relay's own socket, the joiner's address as the
+    // host knows it: a datagram forged by someone on the line.
+    void forgeTowardsHost(const std::vector<unsigned char>& datagram);
     // Traffic so far: towards the host and back towards the joiner.
     Direction towardsHost() const;
     Direction towardsJoiner() const;
@@ -53,6 +59,7 @@ class UdpRelay {
     Direction towardsHost_;
     Direction towardsJoiner_;
     uint64_t blackoutUntil_ = 0;
+    bool loseQueued_ = false;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
