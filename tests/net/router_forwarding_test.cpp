@@ -138,7 +138,8 @@ TEST_F(RouterForwarding, WithoutAnAnsweringRouterTheHostSaysSoAndIsNotReachedFro
     auto joiner =
         startIn(lab, Side::INTERNET, joinerScreen, {"--join", OUTSIDE, "--secret", phrase}, {});
     ASSERT_TRUE(joiner);
-    EXPECT_TRUE(joiner->waitForError("no host answers at " + OUTSIDE, 30)) << joiner->errors();
+    // A joiner keeps trying for 30 s before it gives up.
+    EXPECT_TRUE(joiner->waitForError("no host answers at " + OUTSIDE, 90)) << joiner->errors();
     joiner->key("key", "Escape");
     EXPECT_EQ(joiner->waitForExit(20), 1);
     host->key("key", "Escape");
