@@ -165,9 +165,7 @@ const OptionRow OPTIONS[] = {
      takeWriteSettings},
     {"version", nullptr, "print the version, then end", takeVersion},
     {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
-    {"join", "ADDRESS[:PORT]|CODE",
-     "play against the duel hosting at ADDRESS, or the one whose invite code is CODE; drive "
-     "tank 2",
+    {"join", "ADDRESS[:PORT]", "play against the duel at ADDRESS (or an invite code); drive tank 2",
      takeJoin},
     {"secret", "PHRASE", "with --join: the pass phrase the host shows (-: read it from stdin)",
      takeSecret},

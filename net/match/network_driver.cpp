@@ -342,11 +342,12 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     takeEnd();
 }
 
-// A test's match that ends after a number of steps: a side with the longer input delay runs a
-// few steps behind the other, which quits there first; its inputs for the last step are given.
+// A test's match that ends after a number of steps: the other side got there first and quit
+// (a side with the longer input delay runs that many steps behind, a loaded one a few).
 void NetworkDriver::quitAtTheOthersEnd() {
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
-    if (endAfter && play_->session().localInputs().size() >= endAfter && !quitAsked_) {
+    if (endAfter && play_->end() == PlayEnd::LEFT &&
+        play_->session().localInputs().size() + MAX_ROLLBACK_STEPS >= endAfter && !quitAsked_) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }

@@ -9,7 +9,7 @@ struct NetworkTestSwitches {
     // DUEL_TEST_DIVERGE_STEP: from this step on this side's state goes its own way.
     uint32_t divergeFromStep = UINT32_MAX;
     // DUEL_TEST_END_AFTER_STEPS: the program quits once this many steps are simulated, or when
-    // the other side quit first after this side's inputs for them were given.
+    // the other side quit first while this side's inputs were within 8 steps of them.
     uint32_t endAfterSteps = 0;
     // DUEL_TEST_SCRIPTED_INPUT=1: the local player's input follows a fixed script of the step
     // number instead of the devices.
