@@ -110,6 +110,30 @@ TEST_F(RouterForwarding, TheJoinerReachesTheHostByItsInviteCodeThroughTheForward
     EXPECT_FALSE(forwardsWithin(lab, false, 5)) << lab.natRules();
 }
 
+TEST_F(RouterForwarding, ARouterOfNatPmpAloneForwardsTooUntilTheHostQuits) {
+    ASSERT_TRUE(lab.startMiniupnpd(false));
+    const std::string phrase = "NPMP-0123-4567-89AB";
+    std::vector<std::string> env = hostEnv("600");
+    env.push_back("DUEL_TEST_PASS_PHRASE=" + phrase);
+    auto host = startIn(lab, Side::HOME, hostScreen, {"--host", PORT_TEXT}, env);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->waitForError("the router forwards UDP port " + PORT_TEXT +
+                                       " to this machine (NAT-PMP); it is reached from outside "
+                                       "at " +
+                                       OUTSIDE,
+                                   30))
+        << host->errors();
+    EXPECT_TRUE(forwardsWithin(lab, true, 5)) << lab.natRules();
+    auto joiner = startIn(lab, Side::INTERNET, joinerScreen, {"--join", OUTSIDE, "--secret", phrase},
+                          {"DUEL_TEST_SCRIPTED_INPUT=1",
+                           "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(STEPS)});
+    ASSERT_TRUE(joiner);
+    ASSERT_EQ(host->waitForExit(90), 0) << host->errors();
+    ASSERT_EQ(joiner->waitForExit(90), 0) << joiner->errors();
+    EXPECT_GT(net_program::figures(host->errors())["compared"], STEPS - 40) << host->errors();
+    EXPECT_FALSE(forwardsWithin(lab, false, 5)) << lab.natRules();
+}
+
 TEST_F(RouterForwarding, TheLeaseIsRenewedWhileTheHostLivesAndEndsTheForwardAfterACrash) {
     ASSERT_TRUE(lab.startMiniupnpd());
     auto host = startIn(lab, Side::HOME, hostScreen, {"--host", PORT_TEXT}, hostEnv("4"));

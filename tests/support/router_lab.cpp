@@ -109,7 +109,6 @@ RouterLab::RouterLab() : tag_(std::to_string(getpid())) {
             return;
         }
     std::ofstream(folder_ + "/router.nft") << RULES;
-    std::ofstream(folder_ + "/miniupnpd.conf") << UPNPD_CONFIG;
     if (!quiet("ip netns exec " + router + " nft -f " + folder_ + "/router.nft"))
         problem_ = "nftables could not be set up in the router's namespace";
 }
@@ -122,10 +121,12 @@ RouterLab::~RouterLab() {
         std::filesystem::remove_all(folder_);
 }
 
-bool RouterLab::startMiniupnpd() {
+bool RouterLab::startMiniupnpd(bool upnp) {
     std::string pidFile = folder_ + "/miniupnpd.pid";
-    upnpd_ = quiet("ip netns exec " + name(Side::ROUTER) + " miniupnpd -f " + folder_ +
-                   "/miniupnpd.conf -P " + pidFile);
+    std::string config = folder_ + (upnp ? "/miniupnpd.conf" : "/natpmp-only.conf");
+    std::ofstream(config) << UPNPD_CONFIG << (upnp ? "" : "enable_upnp=no\n");
+    upnpd_ = quiet("ip netns exec " + name(Side::ROUTER) + " miniupnpd -f " + config + " -P " +
+                   pidFile);
     // Up once it has written its pid.
     for (int i = 0; i < 100 && upnpd_ && !std::filesystem::exists(pidFile); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -26,7 +26,8 @@ class RouterLab {
     bool made() const { return problem_.empty(); }
     const std::string& problem() const { return problem_; }
 
-    bool startMiniupnpd();
+    // With upnp false it answers NAT-PMP only.
+    bool startMiniupnpd(bool upnp = true);
     void stopMiniupnpd();
     // The router's NAT rules as nft lists them.
     std::string natRules() const;
