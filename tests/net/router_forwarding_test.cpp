@@ -14,6 +14,7 @@
 #include "net/invite_code.h"
 #include "tests/support/net_program.h"
 #include "tests/support/router_lab.h"
+#include "tests/support/settings_folder.h"
 
 namespace {
 
@@ -132,6 +133,22 @@ TEST_F(RouterForwarding, ARouterOfNatPmpAloneForwardsTooUntilTheHostQuits) {
     ASSERT_EQ(joiner->waitForExit(90), 0) << joiner->errors();
     EXPECT_GT(net_program::figures(host->errors())["compared"], STEPS - 40) << host->errors();
     EXPECT_FALSE(forwardsWithin(lab, false, 5)) << lab.natRules();
+}
+
+TEST_F(RouterForwarding, TheSettingOffAsksTheRouterNothing) {
+    ASSERT_TRUE(lab.startMiniupnpd());
+    SettingsFolder settings("router_forwarding = off\n");
+    std::vector<std::string> env = hostEnv("600");
+    env.push_back(settings.env());
+    auto host = startIn(lab, Side::HOME, hostScreen, {"--host", PORT_TEXT}, env);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(host->waitForError("waiting for the other player", 20)) << host->errors();
+    // Longer than a router's answer takes when it is asked.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    EXPECT_EQ(host->errors().find("router"), std::string::npos) << host->errors();
+    EXPECT_FALSE(forwardsWithin(lab, true, 0)) << lab.natRules();
+    host->key("key", "Escape");
+    EXPECT_EQ(host->waitForExit(20), 0) << host->errors();
 }
 
 TEST_F(RouterForwarding, TheLeaseIsRenewedWhileTheHostLivesAndEndsTheForwardAfterACrash) {
