@@ -63,6 +63,8 @@ TEST_P(InputDelay, BothSidesPlayTheSameMatchWithTheDelaysTheyChose) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, InputDelay,
                          testing::Values(DelayCase{"auto_rtt200", 100, "auto", "auto", 2, 2},
+                                         DelayCase{"auto_rtt500", 250, "auto", "auto", 5, 5},
+                                         DelayCase{"none_rtt500", 250, "0", "0", 0, 0},
                                          DelayCase{"fixed_0_and_3", 20, "0", "3", 0, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
