@@ -90,7 +90,7 @@ bot-matches: build
 
 # Every line case of the network match at once, two programs each, figures printed per case.
 net-soak: build
-	cd $(BUILD)/tests && DUEL_NET_SOAK_STEPS=$(NET_SOAK_STEPS) ./net_soak
+	cd $(BUILD)/tests && DUEL_NET_SOAK_STEPS=$(NET_SOAK_STEPS) DUEL_TEST_ROUTER_FORWARDING=0 ./net_soak
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "input/rounds.h"
+#include "net/invite_code.h"
 #include "net/match/network_driver.h"
 #include "net/match_secret.h"
 #include "net/net_link.h"
@@ -50,10 +51,12 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
         error = "'" + value + "': IPv6 addresses are not supported yet";
         return false;
     }
-    if (!parseAddress(value, DEFAULT_NETWORK_PORT, line.joinAddress, line.port)) {
-        error = "'" + value + "' is not an ADDRESS or ADDRESS:PORT (a port from 1 to 65535)";
+    JoinTarget target;
+    if (!parseJoinTarget(value, DEFAULT_NETWORK_PORT, target, error))
         return false;
-    }
+    line.joinAddress = target.address;
+    line.port = target.port;
+    line.joinSecret = target.secret;
     return true;
 }
 
@@ -191,7 +194,8 @@ const OptionRow OPTIONS[] = {
      takeWriteSettings},
     {"version", nullptr, "print the version, then end", takeVersion},
     {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
-    {"join", "ADDRESS[:PORT]", "play against the duel hosting at ADDRESS; drive tank 2", takeJoin},
+    {"join", "ADDRESS[:PORT]", "play against the duel at ADDRESS (or an invite code); drive tank 2",
+     takeJoin},
     {"menu", nullptr, "open the title menu (with a mode's options: that mode, then back to it)",
      takeMenu},
     {"local", nullptr, "the two players' match at this computer (with --menu: not the title)",
@@ -292,6 +296,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
     }
     if (line.help)
         return ParseResult::Help;
+    if (!line.secretPhrase.empty() && line.joinSecret) {
+        error = "an invite code holds the match's secret: --secret is not needed with it";
+        return ParseResult::Error;
+    }
     if (!line.secretPhrase.empty() && !line.join) {
         error = "--secret goes with --join";
         return ParseResult::Error;

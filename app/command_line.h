@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "bot/bot_level.h"
+#include "net/match_secret.h"
 
 // What the options ask for; no option leaves the local game of today.
 struct CommandLine {
@@ -22,6 +24,7 @@ struct CommandLine {
     bool host = false;          // --host [PORT]
     bool join = false;          // --join ADDRESS[:PORT]
     std::string joinAddress;
+    std::optional<MatchSecret> joinSecret; // from an invite code
     std::string secretPhrase; // --secret PHRASE (or a line of standard input for "-")
     bool unprotected = false; // --unprotected
     uint16_t port = 0; // the port to host on or join; 0: the default

@@ -36,9 +36,11 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
                                  "length is not used\n");
         setMatchLength(0);
         NetworkNotice problem;
-        network = NetworkDriver::start({line.host, line.port, line.joinAddress,
-                                        readPassPhrase(line.secretPhrase), line.unprotected},
-                                       problem);
+        network = NetworkDriver::start(
+            {line.host, line.port, line.joinAddress,
+             line.joinSecret ? line.joinSecret : readPassPhrase(line.secretPhrase),
+             line.unprotected},
+            problem);
         if (!network) {
             report(line, problem.terminal, problem.screen);
             exitCode = START_FAILED;

@@ -10,6 +10,7 @@
 
 #include "app/language.h"
 #include "input/action_keys.h"
+#include "net/match/network_settings.h"
 
 constexpr int MATCH_ROUNDS[] = {0, 3, 5, 7, 10};
 constexpr size_t JOINED_KEPT = 5;
@@ -35,6 +36,8 @@ struct Settings {
     bool recordings = true;
     // The addresses last joined from the menu, the newest first (at most JOINED_KEPT).
     std::vector<std::string> joined;
+    // Network play: router forwarding and the input delay.
+    NetworkSettings network;
 
     // The game's own keys and the build's display.
     Settings();

@@ -14,6 +14,7 @@ void applySettings(const Settings& settings) {
     setMatchLength(settings.matchRounds);
     setMasterVolume(settings.volume);
     showStatistics(settings.statistics);
+    setNetworkSettings(settings.network);
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         for (int index = 0; index < ACTIONS_PER_PLAYER; ++index)
             bindKey(player, index, settings.keys[player][index]);

@@ -162,6 +162,28 @@ bool takeJoined(std::string_view value, Settings& settings, std::string& why) {
     return true;
 }
 
+bool takeRouterForwarding(std::string_view value, Settings& settings, std::string& why) {
+    if (sameLetters(value, "on") || sameLetters(value, "off")) {
+        settings.network.routerForwarding = sameLetters(value, "on");
+        return true;
+    }
+    why = "is on or off";
+    return false;
+}
+
+bool takeInputDelay(std::string_view value, Settings& settings, std::string& why) {
+    if (sameLetters(value, "auto")) {
+        settings.network.inputDelay = INPUT_DELAY_AUTO;
+        return true;
+    }
+    if (value.size() == 1 && value[0] >= '0' && value[0] <= '0' + MAX_INPUT_DELAY) {
+        settings.network.inputDelay = value[0] - '0';
+        return true;
+    }
+    why = "is auto or a number of steps from 0 to 6";
+    return false;
+}
+
 std::string padName(int pad) {
     if (pad >= 0)
         return std::to_string(pad + 1);
@@ -242,6 +264,10 @@ void readLine(std::string_view line, int number, Settings& settings,
         taken = takeSwitch(value, "on", "off", settings.recordings, why);
     else if (sameLetters(name, "joined"))
         taken = takeJoined(value, settings, why);
+    else if (sameLetters(name, "router_forwarding"))
+        taken = takeRouterForwarding(value, settings, why);
+    else if (sameLetters(name, "input_delay"))
+        taken = takeInputDelay(value, settings, why);
     else if (int* key = keyNamed(name, settings))
         taken = takeKey(value, *key, why);
     else if (int* pad = padNamed(name, settings))
@@ -381,6 +407,20 @@ std::string writeSettings(const Settings& settings) {
             "# The addresses last joined from the menu, the newest first, separated by commas.\n"
             "joined = " +
             joinedText(settings.joined) + "\n";
+    const NetworkSettings& network = settings.network;
+    text +=
+        "\n"
+        "# Network play. on: a host asks the router in front of it (UPnP-IGD, NAT-PMP) to\n"
+        "# forward its UDP port while it hosts; off: the port is forwarded by hand, if at all.\n"
+        "router_forwarding = " +
+        std::string(network.routerForwarding ? "on" : "off") +
+        "\n"
+        "# Steps (25 ms each) by which this side's inputs apply later, 0 to 6: fewer\n"
+        "# corrections for a little latency; auto chooses from the round trip.\n"
+        "input_delay = " +
+        (network.inputDelay == INPUT_DELAY_AUTO ? std::string("auto")
+                                                : std::to_string(network.inputDelay)) +
+        "\n";
     return text;
 }
 

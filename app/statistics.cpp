@@ -136,6 +136,12 @@ void writeNetworkLines(HDC dc) {
     writeNumberLine(dc, tr("Kroky znovu za vte\xf8inu:"),
                     static_cast<long>(network->stepsAgainLastSecond()), "", RGB(0, 128, 0), 65,
                     180);
+    writeNumberLine(dc,
+                    tr("Zpo\x9e"
+                       "d\xec"
+                       "n\xed vstupu: "),
+                    static_cast<long>(network->inputDelay()),
+                    network->inputDelayChosen() ? " (auto)" : "", RGB(0, 128, 0), 65, 195);
 }
 
 // The frames, sprites, texture memory and network figures in the top-left corner.

@@ -10,7 +10,7 @@ void NetPlay::takeIn(uint32_t nowMs) {
     link_.poll(nowMs, received);
     for (const Message& message : received) {
         if (const InputsMessage* inputs = std::get_if<InputsMessage>(&message)) {
-            if (inputs->received > session_.step()) {
+            if (inputs->received > session_.localInputs().size()) {
                 figures_.rejected += 1;
                 continue;
             }
@@ -66,15 +66,16 @@ void NetPlay::checkDigests() {
 }
 
 void NetPlay::sendInputs(int ahead) {
-    uint32_t first = std::min(remoteHolds_, session_.step());
-    if (first == session_.step())
+    const std::vector<PlayerInput>& local = session_.localInputs();
+    uint32_t held = static_cast<uint32_t>(local.size());
+    uint32_t first = std::min(remoteHolds_, held);
+    if (first == held)
         return;
     InputsMessage message;
     message.received = session_.remoteReceived();
     message.firstStep = first;
     message.advantage = static_cast<int8_t>(ahead);
-    uint32_t last = std::min<uint32_t>(session_.step(), first + MAX_INPUT_WINDOW);
-    const std::vector<PlayerInput>& local = session_.localInputs();
+    uint32_t last = std::min<uint32_t>(held, first + MAX_INPUT_WINDOW);
     message.inputs.assign(local.begin() + first, local.begin() + last);
     link_.send(message, false);
 }
@@ -104,6 +105,41 @@ uint32_t NetPlay::stepsAgainLastSecond() const {
     return static_cast<uint32_t>(newest.stepsAgain - before);
 }
 
+void NetPlay::setInputDelay(std::optional<uint32_t> steps) {
+    fixedDelay_ = steps;
+    if (steps)
+        session_.setInputDelay(*steps);
+}
+
+uint32_t NetPlay::delayForRoundTrip(uint32_t roundTripMs, uint32_t stepMs) {
+    uint32_t step = std::max(stepMs, 1u);
+    return std::min<uint32_t>((roundTripMs + 2 * step) / (4 * step), MAX_INPUT_DELAY_STEPS);
+}
+
+// Once a second, a step towards what the round trip asks for (nothing before it is measured).
+void NetPlay::chooseDelay(uint32_t nowMs) {
+    if (fixedDelay_ || link_.roundTripMs() == 0)
+        return;
+    if (!delayClockStarted_) {
+        delayClockStarted_ = true;
+        delayChosenAt_ = nowMs;
+    }
+    if (nowMs - delayChosenAt_ < 1000)
+        return;
+    delayChosenAt_ = nowMs;
+    uint32_t wanted = delayForRoundTrip(link_.roundTripMs(), stepMs_);
+    uint32_t now = session_.inputDelay();
+    if (wanted != now)
+        session_.setInputDelay(wanted > now ? now + 1 : now - 1);
+}
+
+// Both sides compare their input fronts (the simulated steps without a delay), so that each
+// side's own delay shortens its own predictions whatever the other side's is.
+int NetPlay::inputsAhead() const {
+    return stepsAhead(static_cast<uint32_t>(session_.localInputs().size()), remoteNewest(),
+                      link_.roundTripMs(), stepMs_);
+}
+
 bool NetPlay::frame(PlayerInput local, uint32_t nowMs) {
     if (end_ != PlayEnd::NONE)
         return false;
@@ -112,7 +148,8 @@ bool NetPlay::frame(PlayerInput local, uint32_t nowMs) {
     checkDigests();
     if (end_ != PlayEnd::NONE)
         return false;
-    int ahead = stepsAhead(session_.step(), remoteNewest(), link_.roundTripMs(), stepMs_);
+    chooseDelay(nowMs);
+    int ahead = inputsAhead();
     pacing_.observe(ahead, boundedRemoteAhead(ahead));
     bool stepped = false;
     if (pacing_.waitThisFrame())
@@ -137,7 +174,7 @@ void NetPlay::frameWithoutStep(uint32_t nowMs) {
     checkDigests();
     if (end_ != PlayEnd::NONE)
         return;
-    sendInputs(stepsAhead(session_.step(), remoteNewest(), link_.roundTripMs(), stepMs_));
+    sendInputs(inputsAhead());
     sendDigests(MAX_DIGEST_RUN / 2);
     link_.flush();
     noteSecond(nowMs);

@@ -40,6 +40,13 @@ class NetPlay {
     void frameWithoutStep(uint32_t nowMs);
     // This side quits: the other is told.
     void quit();
+    // A fixed input delay, or nothing for one chosen from the round trip and changed a step at
+    // a time as it changes.
+    void setInputDelay(std::optional<uint32_t> steps);
+    uint32_t inputDelay() const { return session_.inputDelay(); }
+    bool inputDelayChosen() const { return !fixedDelay_; }
+    // The delay the round trip asks for: half the one-way time, in steps.
+    static uint32_t delayForRoundTrip(uint32_t roundTripMs, uint32_t stepMs);
 
     PlayEnd end() const { return end_; }
     // The divergence once it ended so; the remote digest is 0 when only the other side saw it.
@@ -57,6 +64,9 @@ class NetPlay {
     void sendInputs(int ahead);
     void sendDigests(uint32_t least);
     void noteSecond(uint32_t nowMs);
+    void chooseDelay(uint32_t nowMs);
+    // How many steps this side's input front (its newest local input) is ahead of the other's.
+    int inputsAhead() const;
     // The newest step this side holds the other's input for (the other sends them in order).
     uint32_t remoteNewest() const;
     int boundedRemoteAhead(int localAhead) const;
@@ -77,4 +87,7 @@ class NetPlay {
     };
     std::array<Sample, 64> samples_{}; // one a frame, for the last second's figure
     uint32_t sampleCount_ = 0;
+    std::optional<uint32_t> fixedDelay_ = 0;
+    uint32_t delayChosenAt_ = 0;
+    bool delayClockStarted_ = false;
 };

@@ -67,6 +67,10 @@ void RollbackSession::correct() {
     figures_.deepestCorrection = std::max(figures_.deepestCorrection, depth);
 }
 
+void RollbackSession::setInputDelay(uint32_t steps) {
+    delayWanted_ = std::min(steps, MAX_INPUT_DELAY_STEPS);
+}
+
 bool RollbackSession::advance(PlayerInput local) {
     if (firstWrong_ != NONE) {
         correct();
@@ -74,7 +78,17 @@ bool RollbackSession::advance(PlayerInput local) {
     }
     if (!canAdvance())
         return false;
-    local_.push_back(local);
+    // After this step the local inputs run delayWanted_ ahead, or one step nearer to it when
+    // shortening.
+    size_t wanted = size_t{step_} + 1 + delayWanted_;
+    if (local_.size() < wanted) {
+        PlayerInput held = local_.empty() ? PlayerInput{} : local_.back();
+        while (local_.size() + 1 < wanted)
+            local_.push_back(held);
+        local_.push_back(local);
+    } else if (local_.size() == step_) {
+        local_.push_back(local);
+    }
     simulate(step_, false);
     step_ += 1;
     digestConfirmed();
@@ -86,7 +100,7 @@ void RollbackSession::addRemoteInputs(uint32_t firstStep, const PlayerInput* inp
         uint64_t s = uint64_t{firstStep} + i;
         if (s < remote_.size())
             continue;
-        if (s > remote_.size() || s >= uint64_t{step_} + MAX_ROLLBACK_STEPS)
+        if (s > remote_.size() || s >= uint64_t{step_} + MAX_ROLLBACK_STEPS + MAX_INPUT_DELAY_STEPS)
             break;
         remote_.push_back(inputs[i]);
         if (s < step_ && usedRemote_[s % STATE_SLOTS] != inputs[i])

@@ -5,6 +5,8 @@
 // steps ahead of the other player's inputs; beyond that it waits. Only confirmed steps are
 // digested, each once: a step run with both real inputs as it runs, a predicted one that
 // turns out right once its input arrives, from the bytes saved as it ended.
+// With an input delay of d steps, the local input given to an advance applies d steps after
+// the one it simulates.
 #pragma once
 
 #include <array>
@@ -16,6 +18,8 @@
 #include "net/rollback_game.h"
 
 constexpr uint32_t MAX_ROLLBACK_STEPS = 8;
+// The most steps by which a side's inputs may apply after the frame that read them.
+constexpr uint32_t MAX_INPUT_DELAY_STEPS = 6;
 
 struct RollbackFigures {
     uint64_t corrections = 0; // rollbacks
@@ -35,15 +39,23 @@ class RollbackSession {
     uint32_t confirmedSteps() const;
     bool canAdvance() const { return step_ < remoteReceived() + MAX_ROLLBACK_STEPS; }
 
-    // Corrects what needs correcting, then simulates the next step with this local input.
-    // False, simulating nothing, when the session is as far ahead as it may go.
+    // Corrects what needs correcting, then simulates the next step, taking this local input
+    // for the step the input delay names. False, taking and simulating nothing, when the
+    // session is as far ahead as it may go.
     bool advance(PlayerInput local);
+    // From the next advance on (at most MAX_INPUT_DELAY_STEPS): a longer delay repeats the
+    // newest local input for the steps in between, a shorter one drops coming local inputs
+    // until the delay is down to it.
+    void setInputDelay(uint32_t steps);
+    // Steps by which the local inputs now run ahead of the simulated steps.
+    uint32_t inputDelay() const { return static_cast<uint32_t>(local_.size()) - step_; }
     // The other player's inputs from firstStep on. Inputs already held, and any after a gap
     // or too far ahead of this side, are ignored (they come again).
     void addRemoteInputs(uint32_t firstStep, const PlayerInput* inputs, size_t count);
 
     int localPlayer() const { return localPlayer_; }
-    // Every step's local input so far, and the other player's in order.
+    // Every step's local input so far (input delay steps beyond the simulated ones), and the
+    // other player's in order.
     const std::vector<PlayerInput>& localInputs() const { return local_; }
     const std::vector<PlayerInput>& remoteInputs() const { return remote_; }
     // The state digest after a confirmed step among the last DIGEST_HISTORY less
@@ -66,6 +78,7 @@ class RollbackSession {
     int localPlayer_;
     uint32_t step_ = 0;
     uint32_t firstWrong_ = NONE; // the earliest step simulated with a wrong prediction
+    uint32_t delayWanted_ = 0;
     std::vector<PlayerInput> local_;
     std::vector<PlayerInput> remote_;
     std::array<std::vector<unsigned char>, STATE_SLOTS> states_; // before step s at s % slots

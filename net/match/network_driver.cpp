@@ -9,16 +9,21 @@
 #include "input/match_state.h"
 #include "input/recorded_match.h"
 #include "input/recording.h"
+#include "net/invite_code.h"
 #include "net/local_addresses.h"
 #include "net/match/behaviour_identity.h"
 #include "net/match/divergence_report.h"
+#include "net/match/network_settings.h"
 #include "net/match/test_switches.h"
+#include "platform/clipboard.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 
 namespace {
 
 constexpr uint32_t REFUSAL_SHOWN_MS = 5000;
+// The key that copies the invite code while the host waits.
+constexpr int COPY_KEY = 'C';
 
 // Both key sets, the mouse button and the pads drive the local player's tank.
 PlayerInput localPlayerInput(int player, uint32_t step) {
@@ -70,10 +75,80 @@ NetworkDriver::NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions
     : link_(std::move(link)), options_(options), identity_(programIdentity()) {
     if (options_.hosting && options_.secret)
         passPhrase_ = passPhrase(*options_.secret);
+    secret_ = options_.secret;
     options_.secret.reset();
+    const NetworkTestSwitches& switches = networkTestSwitches();
+    if (options.hosting && networkSettings().routerForwarding && switches.routerForwarding)
+        forward_ = std::make_unique<RouterForward>(
+            link_->port(), switches.routerLeaseSeconds ? switches.routerLeaseSeconds
+                                                       : RouterForward::DEFAULT_LEASE_S);
     show(options.hosting
              ? waitingNotice(link_->port(), localAddresses(), passPhrase_)
              : connectingNotice(options.address, options.port, 0, link_->protectedMatch()));
+    if (options.hosting)
+        notice_ = hostingScreen();
+}
+
+std::string NetworkDriver::hostingScreen() const {
+    std::string screen = waitingNotice(link_->port(), localAddresses(), passPhrase_).screen;
+    if (forward_)
+        screen += "\n" + forwardNotice(forward_->status(), link_->port()).screen;
+    // An unprotected match has no secret to invite with: its address is enough.
+    if (!secret_)
+        return screen;
+    screen += "\nPozv\xe1nka: " + inviteCodeNow();
+    screen += copied_ ? "\nK\xf3"
+                        "d je ve schr\xe1nce"
+                      : "\nC zkop\xedruje k\xf3"
+                        "d do schr\xe1nky";
+    return screen;
+}
+
+std::string NetworkDriver::inviteCodeNow() const {
+    Invite invite;
+    invite.secret = secret_.value_or(MatchSecret{});
+    invite.port = link_->port();
+    std::optional<std::array<uint8_t, 4>> address = dottedAddress(localAddresses().front());
+    if (forward_) {
+        ForwardStatus status = forward_->status();
+        std::optional<std::array<uint8_t, 4>> outside = dottedAddress(status.externalAddress);
+        if (status.state == ForwardState::FORWARDED && outside) {
+            address = outside;
+            invite.port = status.externalPort;
+        }
+    }
+    if (address)
+        invite.address = *address;
+    return inviteCode(invite);
+}
+
+// The code goes to the clipboard, never to the terminal: it holds the match's secret.
+void NetworkDriver::copyInviteCode() {
+    if (!secret_)
+        return;
+    if (setClipboardText(inviteCodeNow().c_str())) {
+        copied_ = true;
+        std::fprintf(stderr, "duel: the invite code is on the clipboard\n");
+    } else {
+        std::fprintf(stderr, "duel: the clipboard cannot be had; the invite code is on the "
+                             "screen\n");
+    }
+    if (!showingRefusal_)
+        notice_ = hostingScreen();
+}
+
+// The router's answer, once it comes (or a lease that could not be renewed), on the terminal
+// and in the waiting lines.
+void NetworkDriver::watchForward() {
+    if (!forward_)
+        return;
+    ForwardStatus status = forward_->status();
+    if (status.state == forwardShown_)
+        return;
+    forwardShown_ = status.state;
+    std::fprintf(stderr, "duel: %s\n", forwardNotice(status, link_->port()).terminal.c_str());
+    if (phase_ == Phase::CONNECTING && !showingRefusal_)
+        notice_ = hostingScreen();
 }
 
 NetworkDriver::~NetworkDriver() {
@@ -113,7 +188,7 @@ void NetworkDriver::printFigures() const {
         stderr,
         "duel: network figures: steps %u confirmed %u compared %u frames %llu "
         "corrections %llu again %llu deepest %u waited-input %llu waited-pace %llu "
-        "away %llu sent %llu received %llu malformed %llu rejected %llu rtt %u\n",
+        "away %llu sent %llu received %llu malformed %llu rejected %llu rtt %u delay %u\n",
         session.step(), session.confirmedSteps(), play_->comparedSteps(),
         static_cast<unsigned long long>(play.frames),
         static_cast<unsigned long long>(session.figures().corrections),
@@ -123,7 +198,7 @@ void NetworkDriver::printFigures() const {
         static_cast<unsigned long long>(play.away), static_cast<unsigned long long>(link.bytesSent),
         static_cast<unsigned long long>(link.bytesReceived),
         static_cast<unsigned long long>(link.malformed),
-        static_cast<unsigned long long>(play.rejected), link_->roundTripMs());
+        static_cast<unsigned long long>(play.rejected), link_->roundTripMs(), play_->inputDelay());
 }
 
 void NetworkDriver::connect(uint32_t nowMs) {
@@ -155,7 +230,7 @@ void NetworkDriver::connect(uint32_t nowMs) {
         showingRefusal_ = true;
     } else if (showingRefusal_ && static_cast<int32_t>(nowMs - noticeUntil_) > 0) {
         showingRefusal_ = false;
-        notice_ = waitingNotice(link_->port(), localAddresses(), passPhrase_).screen;
+        notice_ = hostingScreen();
     }
 }
 
@@ -198,6 +273,8 @@ void NetworkDriver::begin() {
     game_->driftFrom(networkTestSwitches().divergeFromStep);
     play_ = std::make_unique<NetPlay>(*link_, *game_, options_.hosting ? 0 : 1,
                                       static_cast<uint32_t>(NETWORK_STEP_MS));
+    int delay = networkSettings().inputDelay;
+    play_->setInputDelay(delay == INPUT_DELAY_AUTO ? std::nullopt : std::optional<uint32_t>(delay));
     phase_ = Phase::PLAYING;
     notice_.clear();
     figuresPrinted_ = false;
@@ -329,6 +406,12 @@ void NetworkDriver::frameWithoutDisplay() {
 
 HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
     uint32_t now = timeGetTime();
+    watchForward();
+    // Read before the arena's preview puts back the key table it was set up with.
+    if (phase_ == Phase::CONNECTING && options_.hosting && KeyTable[COPY_KEY] == 1) {
+        KeyTable[COPY_KEY] = 0;
+        copyInviteCode();
+    }
     switch (phase_) {
     case Phase::CONNECTING:
         preview(device);

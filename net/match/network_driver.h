@@ -17,8 +17,10 @@
 #include "input/match_step.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"
+#include "net/match_secret.h"
 #include "net/net_link.h"
 #include "net/net_play.h"
+#include "net/router_forward.h"
 
 constexpr uint16_t DEFAULT_NETWORK_PORT = 24680;
 
@@ -26,7 +28,8 @@ struct NetworkOptions {
     bool hosting = false;
     uint16_t port = DEFAULT_NETWORK_PORT;
     std::string address; // the host's, for a joiner
-    // The joiner's secret, read from the host's pass phrase; the host makes its own.
+    // The joiner's secret, from an invite code or the host's pass phrase; the host makes its
+    // own.
     std::optional<MatchSecret> secret;
     // The host: without a secret, so that a joiner needs only the address.
     bool unprotected = false;
@@ -49,6 +52,8 @@ class NetworkDriver : public MatchDriver {
     bool playing() const { return phase_ == Phase::PLAYING; }
     uint32_t roundTripMs() const { return link_->roundTripMs(); }
     uint32_t stepsAgainLastSecond() const { return play_ ? play_->stepsAgainLastSecond() : 0; }
+    uint32_t inputDelay() const { return play_ ? play_->inputDelay() : 0; }
+    bool inputDelayChosen() const { return play_ && play_->inputDelayChosen(); }
     // 1 once the match was refused, never reached or stopped by a divergence.
     int exitCode() const { return exitCode_; }
 
@@ -56,6 +61,13 @@ class NetworkDriver : public MatchDriver {
     enum class Phase { CONNECTING, PLAYING, LOCAL, STOPPED };
     NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options);
     void show(const NetworkNotice& notice);
+    // The waiting host's lines: its port and addresses, and what the router said.
+    std::string hostingScreen() const;
+    void watchForward();
+    // The code for the best address to reach this host: the router's outer one when it
+    // forwards, else this machine's.
+    std::string inviteCodeNow() const;
+    void copyInviteCode();
     void stop(const NetworkNotice& notice);
     void preview(IDirect3DDevice7* device);
     void knowBehaviour(IDirect3DDevice7* device);
@@ -70,6 +82,10 @@ class NetworkDriver : public MatchDriver {
     void printFigures() const;
 
     std::unique_ptr<NetLink> link_;
+    std::unique_ptr<RouterForward> forward_;
+    ForwardState forwardShown_ = ForwardState::ASKING;
+    std::optional<MatchSecret> secret_; // the host's own, for its invite code
+    bool copied_ = false;
     NetworkOptions options_;
     std::string passPhrase_; // the host's, shown on its screen only
     BuildIdentity identity_;

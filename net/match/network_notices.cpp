@@ -126,3 +126,46 @@ NetworkNotice startProblemNotice(const std::string& reason) {
         czech = reason;
     return {"S\xed\x9d nelze pou\x9e\xedt: " + czech, reason};
 }
+
+NetworkNotice forwardNotice(const ForwardStatus& status, uint16_t port) {
+    std::string udp = "UDP port " + std::to_string(port);
+    switch (status.state) {
+    case ForwardState::ASKING:
+        return {"Pt\xe1m se routeru na p\xf8"
+                "esm\xec"
+                "rov\xe1n\xed portu",
+                "asking the router to forward " + udp};
+    case ForwardState::FORWARDED: {
+        if (status.externalAddress.empty())
+            return {"Router p\xf8"
+                    "esm\xec"
+                    "rov\xe1v\xe1 port " +
+                        std::to_string(status.externalPort),
+                    "the router forwards " + udp + " to this machine (" + status.method +
+                        ") from its port " + std::to_string(status.externalPort) +
+                        "; it does not say its outer address"};
+        std::string where = status.externalAddress + ":" + std::to_string(status.externalPort);
+        return {"Adresa p\xf8"
+                "es router: " +
+                    where,
+                "the router forwards " + udp + " to this machine (" + status.method +
+                    "); it is reached from outside at " + where};
+    }
+    case ForwardState::NONE:
+        break;
+    }
+    std::string byHand = "p\xf8"
+                         "esm\xec"
+                         "rujte UDP port " +
+                         std::to_string(port) + " ru\xe8n\xec";
+    return {(status.refused ? "Router odm\xedtl p\xf8"
+                              "esm\xec"
+                              "rovat port:\n"
+                            : "\x8e\xe1"
+                              "dn\xfd router neodpov\xec"
+                              "d\xec"
+                              "l:\n") +
+                byHand,
+            "no router forwards " + udp + " (" + status.reason + "); forward it to this machine " +
+                "by hand to be joined from outside this network"};
+}

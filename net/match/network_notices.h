@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/messages.h"
+#include "net/router_forward.h"
 
 struct NetworkNotice {
     std::string screen;
@@ -35,3 +36,6 @@ NetworkNotice refusedJoinerNotice(const RefuseMessage& refusal, uint16_t ownVers
                                   const std::string& ownBuild);
 NetworkNotice leftNotice();
 NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath);
+// What the router made of the request to forward the host's port: the external address it
+// reports, or the sentence that names the port to forward by hand.
+NetworkNotice forwardNotice(const ForwardStatus& status, uint16_t port);

@@ -20,6 +20,8 @@ NetworkTestSwitches readSwitches() {
     switches.protocolVersion = std::getenv("DUEL_TEST_PROTOCOL_VERSION")
                                    ? static_cast<int32_t>(number("DUEL_TEST_PROTOCOL_VERSION", 0))
                                    : -1;
+    switches.routerForwarding = number("DUEL_TEST_ROUTER_FORWARDING", 1) != 0;
+    switches.routerLeaseSeconds = number("DUEL_TEST_ROUTER_LEASE", 0);
     switches.behaviourDriftStep = number("DUEL_TEST_BEHAVIOUR_DRIFT", 0);
     if (const char* phrase = std::getenv("DUEL_TEST_PASS_PHRASE"))
         switches.passPhrase = phrase;

@@ -16,6 +16,11 @@ struct NetworkTestSwitches {
     bool scriptedInput = false;
     // DUEL_TEST_PROTOCOL_VERSION: the protocol version this side announces.
     int32_t protocolVersion = -1;
+    // DUEL_TEST_ROUTER_FORWARDING=0: a host asks no router to forward its port, whatever the
+    // settings say (the tests' programs talk to this machine and their own namespaces only).
+    bool routerForwarding = true;
+    // DUEL_TEST_ROUTER_LEASE: the forward's lease in seconds.
+    uint32_t routerLeaseSeconds = 0;
     // DUEL_TEST_PASS_PHRASE: the host's match secret is this pass phrase's instead of a new
     // random one, so that a test can give it to its joiner.
     std::string passPhrase;

@@ -32,6 +32,8 @@ const Case CASES[] = {
     {{"--join=duel.example:4000"}, ParseResult::Play, false, true, "duel.example", 4000, ""},
     {{"--join"}, ParseResult::Error, false, false, "", 0, "--join needs a ADDRESS[:PORT]"},
     {{"--join", "10.0.0.1:70000"}, ParseResult::Error, false, true, "", 0, "is not an ADDRESS"},
+    {{"--join", "0000-0000-0000-0000-0000-0000-001"}, ParseResult::Error, false, true, "", 0,
+     "is mistyped"},
     {{"--host", "--join", "x"}, ParseResult::Error, true, true, "", 0, "only one of"},
     {{"--record", "a.rec", "--host"}, ParseResult::Error, true, false, "", 0, "only one of"},
     {{"--join", "x", "--replay", "b.rec"}, ParseResult::Error, false, true, "x", 0, "only one of"},

@@ -22,7 +22,9 @@ bool operator==(const Settings& a, const Settings& b) {
            std::equal(&a.keys[0][0], &a.keys[0][0] + PLAYER_COUNT * ACTIONS_PER_PLAYER,
                       &b.keys[0][0]) &&
            std::equal(a.pads, a.pads + PLAYER_COUNT, b.pads) && a.language == b.language &&
-           a.matchRounds == b.matchRounds;
+           a.matchRounds == b.matchRounds &&
+           a.network.routerForwarding == b.network.routerForwarding &&
+           a.network.inputDelay == b.network.inputDelay;
 }
 
 std::vector<int> problemLines(const std::vector<SettingsProblem>& problems) {
@@ -70,6 +72,17 @@ const std::vector<TextCase>& textCases() {
              s.pads[1] = 0;
          },
          {}},
+        {"network play: router forwarding and input delay",
+         "router_forwarding = OFF\ninput_delay = 6\ninput_delay = Auto\ninput_delay = 3\n",
+         [](Settings& s) {
+             s.network.routerForwarding = false;
+             s.network.inputDelay = 3;
+         },
+         {}},
+        {"network settings out of range",
+         "router_forwarding = maybe\ninput_delay = 7\ninput_delay = -1\ninput_delay = 12\n",
+         [](Settings&) {},
+         {1, 2, 3, 4}},
         {"pads that are none",
          "tank1.pad = 0\ntank1.pad = 5\ntank2.pad = first\ntank2.pad =\n",
          [](Settings&) {},
@@ -234,6 +247,8 @@ TEST(SettingsText, TheWrittenFileReadsBackAsTheSettingsItWasWrittenFrom) {
         for (int player = 0; player < PLAYER_COUNT; ++player)
             written.pads[player] = static_cast<int>((first / 16 + player * 3) % 6) - 2;
         written.matchRounds = MATCH_ROUNDS[(first / 16) % std::size(MATCH_ROUNDS)];
+        written.network.routerForwarding = first / 16 % 3 != 0;
+        written.network.inputDelay = static_cast<int>(first / 16 % 8) - 1;
         Settings read;
         read.fullScreen = !written.fullScreen;
         std::vector<SettingsProblem> problems;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/support/net_program.h"
+#include "tests/support/settings_folder.h"
 #include "tests/support/udp_relay.h"
 
 namespace {
@@ -22,7 +23,8 @@ using net_program::VirtualDisplay;
 struct SoakCase {
     const char* name;
     relay::Conditions line;
-    bool blackout; // every packet lost for one second halfway
+    bool blackout;                   // every packet lost for one second halfway
+    const char* inputDelay = "auto"; // both sides' setting
 };
 
 const SoakCase CASES[] = {
@@ -33,6 +35,8 @@ const SoakCase CASES[] = {
     {"rtt 100, loss 5 %", {50, 5, 0.05, 0.01, 0.01, 5}, false},
     {"rtt 200, loss 20 %", {100, 5, 0.20, 0.01, 0.01, 7}, false},
     {"rtt 50, 1 s blackout", {25, 5, 0, 0, 0, 6}, true},
+    {"rtt 200, input delay 0", {100, 5, 0, 0.01, 0.01, 8}, false, "0"},
+    {"rtt 200, input delay 2", {100, 5, 0, 0.01, 0.01, 9}, false, "2"},
 };
 
 uint32_t soakSteps() {
@@ -51,8 +55,10 @@ Outcome run(const SoakCase& c, uint32_t steps) {
         return {"no virtual display", ""};
     uint16_t port = net_program::freePort();
     relay::UdpRelay line(port, c.line);
+    SettingsFolder settings(std::string("input_delay = ") + c.inputDelay + "\n");
     std::vector<std::string> env = {"DUEL_TEST_SCRIPTED_INPUT=1",
-                                    "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps)};
+                                    "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps),
+                                    settings.env()};
     const std::string phrase = "SOAK-0123-4567-89AB";
     std::vector<std::string> hostEnv = env;
     hostEnv.push_back("DUEL_TEST_PASS_PHRASE=" + phrase);
@@ -86,14 +92,17 @@ Outcome run(const SoakCase& c, uint32_t steps) {
                    std::to_string(j["compared"]) + " steps";
     char text[512];
     std::snprintf(text, sizeof text,
-                  "%-22s %6.0f s  corrections/s %5.2f %5.2f  deepest %u %u  stalled %llu %llu  "
-                  "B/s to joiner %5.0f  to host %5.0f  rtt %llu ms",
+                  "%-22s %6.0f s  corrections/s %5.2f %5.2f  again/s %5.2f %5.2f  deepest %u %u  "
+                  "stalled %llu %llu  "
+                  "B/s to joiner %5.0f  to host %5.0f  rtt %llu ms  delay %llu %llu",
                   c.name, elapsed, h["corrections"] / elapsed, j["corrections"] / elapsed,
+                  h["again"] / elapsed, j["again"] / elapsed,
                   unsigned(h["deepest"]), unsigned(j["deepest"]),
                   (unsigned long long)(h["waited-input"] + h["waited-pace"]),
                   (unsigned long long)(j["waited-input"] + j["waited-pace"]),
                   line.towardsJoiner().bytes / elapsed, line.towardsHost().bytes / elapsed,
-                  (unsigned long long)h["rtt"]);
+                  (unsigned long long)h["rtt"], (unsigned long long)h["delay"],
+                  (unsigned long long)j["delay"]);
     return {failure, text};
 }
 

@@ -12,6 +12,7 @@
 
 #include "input/match_step.h"
 #include "net/match/network_driver.h"
+#include "net/match/network_settings.h"
 #include "platform/testing_display.h"
 #include "platform/testing_win32.h"
 #include "tests/e2e/match_view.h"
@@ -37,6 +38,8 @@ class NetworkFrames : public testing::Test {
         joinerScreen = new net_program::VirtualDisplay;
         uint16_t port = net_program::freePort();
         line = new relay::UdpRelay(port, {50, 0, 0, 0, 0, 5});
+        // Without an input delay, which would hold the local tank's first move back.
+        setNetworkSettings({false, 0});
         NetworkNotice problem;
         // Unprotected: the joiner needs no pass phrase.
         driver = NetworkDriver::start({true, port, "", std::nullopt, true}, problem).release();

@@ -26,19 +26,43 @@ struct Sent {
 };
 
 struct Side {
-    explicit Side(int player) : session(match, player) {}
+    explicit Side(int player, uint32_t inputDelay = 0) : session(match, player), delay(inputDelay) {
+        session.setInputDelay(inputDelay);
+    }
     ToyMatch match;
     RollbackSession session;
     uint32_t otherHolds = 0;
     uint32_t checked = 0;
     std::deque<Sent> inbox;
+    uint32_t delay;
 };
+
+// The match played straight through with the scripted inputs, each side's first `delay` steps
+// idle (its inputs apply that much later).
+std::vector<uint64_t> straightWithDelays(uint32_t steps, const Side& a, const Side& b) {
+    if (a.delay == 0 && b.delay == 0)
+        return toy::straightDigests(steps);
+    ToyMatch match;
+    std::vector<uint64_t> digests;
+    const Side* sides[2] = {&a, &b};
+    for (uint32_t step = 0; step < steps; ++step) {
+        PlayerInput inputs[SESSION_PLAYERS];
+        for (const Side* side : sides) {
+            int player = side->session.localPlayer();
+            inputs[player] = step < side->delay ? PlayerInput{} : scriptedInput(player, step);
+        }
+        match.advanceStep(step, inputs, false);
+        digests.push_back(match.stateDigest());
+    }
+    return digests;
+}
 
 // Both sides play the scripted inputs for `steps` steps over the line; every confirmed digest
 // is compared with the match played straight through. Returns the first step that differs on
 // either side, or UINT32_MAX.
 uint32_t playOver(const Line& line, uint32_t steps, Side& a, Side& b) {
-    std::vector<uint64_t> straight = toy::straightDigests(steps + 2 * MAX_ROLLBACK_STEPS);
+    std::vector<uint64_t> straight =
+        straightWithDelays(steps + 2 * MAX_ROLLBACK_STEPS + MAX_INPUT_DELAY_STEPS, a, b);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> chance(0, 1);
     std::uniform_int_distribution<int> jitter(0, line.jitterFrames);
@@ -55,8 +79,10 @@ uint32_t playOver(const Line& line, uint32_t steps, Side& a, Side& b) {
                 side.inbox.pop_front();
             }
             RollbackSession& session = side.session;
+            // The input read now applies the side's delay after the step simulated now.
+            uint32_t applies = session.step() + side.delay;
             if (session.step() < steps + MAX_ROLLBACK_STEPS)
-                session.advance(scriptedInput(session.localPlayer(), session.step()));
+                session.advance(scriptedInput(session.localPlayer(), applies));
             for (; side.checked < session.confirmedSteps(); ++side.checked)
                 if (*session.confirmedDigest(side.checked) != straight[side.checked])
                     return side.checked;
@@ -107,6 +133,73 @@ TEST(RollbackSession, DigestsEachConfirmedStepOnceAndNoOther) {
         EXPECT_GT(side->session.step(), side->session.confirmedSteps());
         EXPECT_EQ(side->match.digestsTaken, side->session.confirmedSteps());
     }
+}
+
+// Each side's delay, over a line of 4 frames one way on which both sides step together: the
+// match is the same whatever the delays, and delays on both sides spare corrections (which
+// side they spare depends on the pacing, which this line does not have).
+struct Delays {
+    uint32_t host;
+    uint32_t joiner;
+};
+
+class RollbackWithInputDelay : public testing::TestWithParam<Delays> {};
+
+TEST_P(RollbackWithInputDelay, PlaysTheSameMatchAndDelaysOnBothSidesSpareCorrections) {
+    const Line line{4, 1, 0.1};
+    Side plainHost(0), plainJoiner(1);
+    ASSERT_EQ(playOver(line, 600, plainHost, plainJoiner), UINT32_MAX);
+    Side host(0, GetParam().host), joiner(1, GetParam().joiner);
+    ASSERT_EQ(playOver(line, 600, host, joiner), UINT32_MAX);
+    EXPECT_EQ(host.session.inputDelay(), GetParam().host);
+    EXPECT_EQ(joiner.session.inputDelay(), GetParam().joiner);
+    auto again = [](const Side& a, const Side& b) {
+        return a.session.figures().stepsSimulatedAgain + b.session.figures().stepsSimulatedAgain;
+    };
+    if (GetParam().host >= 2 && GetParam().joiner >= 2) {
+        EXPECT_LT(again(host, joiner), again(plainHost, plainJoiner) * 3 / 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, RollbackWithInputDelay,
+                         testing::Values(Delays{2, 2}, Delays{4, 4}, Delays{0, 3}, Delays{6, 1}));
+
+TEST(RollbackSession, AnInputDelayTakesEachInputForALaterStepAndChangesAStepAtATime) {
+    ToyMatch match;
+    RollbackSession session(match, 0);
+    session.setInputDelay(2);
+    for (uint8_t i = 1; i <= 4; ++i)
+        ASSERT_TRUE(session.advance({i, 0}));
+    EXPECT_EQ(session.inputDelay(), 2u);
+    // Steps 0 and 1 idle, then the inputs in the order read.
+    const uint8_t applied[] = {0, 0, 1, 2};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(match.advances[i].inputs[0].actions, applied[i]) << i;
+    ASSERT_EQ(session.localInputs().size(), 6u);
+    // Longer: the newest input held for the steps in between, at once.
+    session.setInputDelay(5);
+    ASSERT_TRUE(session.advance({9, 0}));
+    EXPECT_EQ(session.inputDelay(), 5u);
+    const uint8_t held[] = {0, 0, 1, 2, 3, 4, 4, 4, 4, 9};
+    ASSERT_EQ(session.localInputs().size(), std::size(held));
+    for (size_t i = 0; i < std::size(held); ++i)
+        EXPECT_EQ(session.localInputs()[i].actions, held[i]) << i;
+    // Shorter: inputs read are dropped, one a step, and no input already taken changes.
+    session.setInputDelay(3);
+    ASSERT_TRUE(session.advance({7, 0}));
+    EXPECT_EQ(session.inputDelay(), 4u);
+    ASSERT_TRUE(session.advance({7, 0}));
+    EXPECT_EQ(session.inputDelay(), 3u);
+    ASSERT_TRUE(session.advance({8, 0}));
+    EXPECT_EQ(session.inputDelay(), 3u);
+    for (size_t i = 0; i < std::size(held); ++i)
+        EXPECT_EQ(session.localInputs()[i].actions, held[i]) << i;
+    EXPECT_EQ(session.localInputs().back().actions, 8);
+
+    RollbackSession capped(match, 0);
+    capped.setInputDelay(40);
+    ASSERT_TRUE(capped.advance({}));
+    EXPECT_EQ(capped.inputDelay(), MAX_INPUT_DELAY_STEPS);
 }
 
 TEST(RollbackSession, AWrongPredictionLoadsItsStepAndSimulatesAgainToThePresent) {
@@ -174,9 +267,11 @@ TEST(RollbackSession, IgnoresInputsAfterAGapTooFarAheadOrChangedOnceHeld) {
     const PlayerInput changed[] = {{2, 0}, {2, 0}};
     session.addRemoteInputs(0, changed, 2);
     EXPECT_EQ(session.remoteInputs()[0], (PlayerInput{1, 0}));
-    std::vector<PlayerInput> far(MAX_ROLLBACK_STEPS + 4, PlayerInput{1, 0});
+    // The other side may run its inputs ahead by its input delay.
+    std::vector<PlayerInput> far(MAX_ROLLBACK_STEPS + MAX_INPUT_DELAY_STEPS + 4, PlayerInput{1, 0});
     session.addRemoteInputs(2, far.data(), far.size());
-    EXPECT_EQ(session.remoteReceived(), session.step() + MAX_ROLLBACK_STEPS);
+    EXPECT_EQ(session.remoteReceived(),
+              session.step() + MAX_ROLLBACK_STEPS + MAX_INPUT_DELAY_STEPS);
 }
 
 } // namespace
