@@ -10,16 +10,7 @@
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 #include "resources/translation.h"
-#include "scene/key_table.h"
 #include "scene/step_clock.h"
-
-namespace {
-
-constexpr int MAX_SPEED = 8;
-// The viewer's keys: faster, slower, pause.
-constexpr int VIEWER_KEYS[3] = {VK_RIGHT, VK_LEFT, VK_SPACE};
-
-} // namespace
 
 uint64_t setUpDigest() {
     float clock = GameClock;
@@ -75,81 +66,4 @@ void RecordingDriver::noteWriteFailure() {
 const char* RecordingDriver::notice() {
     bool showing = failureNoted && timeGetTime() - noticeFrom < RECORDING_NOTICE_MS;
     return showing ? noticeText : nullptr;
-}
-
-ReplayDriver::ReplayDriver(const Recording& recording) : recording(recording) {}
-
-void ReplayDriver::readViewerKeys() {
-    bool pressed[3];
-    for (int i = 0; i < 3; ++i) {
-        bool down = KeyTable[VIEWER_KEYS[i]] == 1;
-        pressed[i] = (down && !keysDown[i]) || keyPressedSinceStep(VIEWER_KEYS[i]);
-        keysDown[i] = down;
-    }
-    if (pressed[0] && speedFactor < MAX_SPEED)
-        speedFactor *= 2;
-    if (pressed[1] && speedFactor > 1)
-        speedFactor /= 2;
-    if (pressed[2])
-        pausedNow = !pausedNow;
-}
-
-// False when the recording has a digest for the steps played and the state's differs.
-bool ReplayDriver::checkDigest() {
-    if (nextDigest >= recording.digests.size() || recording.digests[nextDigest].steps != played)
-        return true;
-    return recording.digests[nextDigest++].digest == matchStateDigest();
-}
-
-HRESULT ReplayDriver::runFrame(IDirect3DDevice7* device) {
-    if (!started) {
-        started = true;
-        startedAt = timeGetTime();
-        crt::srand(recording.seed);
-        setMatchLength(static_cast<int>(recording.matchLength));
-        if (setUpDigest() != recording.startDigest) {
-            startParted = true;
-            std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");
-        }
-    }
-    readViewerKeys();
-    if (hasParted() || pausedNow)
-        return S_OK;
-    if (played >= recording.steps.size()) {
-        PostQuitMessage(0);
-        return S_OK;
-    }
-    for (int i = 0; i < speedFactor && played < recording.steps.size(); ++i) {
-        HRESULT result = advanceMatch(device, recording.steps[played]);
-        ++played;
-        if (!checkDigest()) {
-            parted = played;
-            std::fprintf(stderr, "duel: the replay parts from the recording at step %u\n", parted);
-            return result;
-        }
-        if (FAILED(result))
-            return result;
-    }
-    return S_OK;
-}
-
-const char* ReplayDriver::notice() {
-    if (startParted)
-        std::snprintf(noticeText, sizeof noticeText, "%s",
-                      tr("Z\xe1znam nesouhlas\xed s hrou: jin\xfd za\xe8\xe1tek z\xe1pasu"));
-    else if (parted)
-        std::snprintf(noticeText, sizeof noticeText,
-                      tr("Z\xe1znam nesouhlas\xed s hrou od kroku %u"), parted);
-    else if (recording.endMissing && timeGetTime() - startedAt < RECORDING_NOTICE_MS)
-        std::snprintf(noticeText, sizeof noticeText,
-                      tr("Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9"),
-                      recording.steps.size());
-    else if (pausedNow)
-        std::snprintf(noticeText, sizeof noticeText, "%s", tr("P\xf8\x65hr\xe1v\xe1n\xed: pauza"));
-    else if (speedFactor > 1)
-        std::snprintf(noticeText, sizeof noticeText, tr("P\xf8\x65hr\xe1v\xe1n\xed \xd7%d"),
-                      speedFactor);
-    else
-        return nullptr;
-    return noticeText;
 }

@@ -1,5 +1,5 @@
-// The match drivers of a recorded match: one records the local game as it is played, the
-// other plays a recording back at a speed the viewer picks, checking the state digests.
+// The match driver that records the local game as it is played, and what a recording's
+// replay checks it against (replay/replay_viewer.h plays it back).
 #pragma once
 
 #include <cstdint>
@@ -38,40 +38,5 @@ class RecordingDriver : public MatchDriver {
     bool begun = false;
     bool failureNoted = false;
     uint32_t noticeFrom = 0; // timeGetTime when the notice came up
-    char noticeText[96] = {};
-};
-
-// Right and Left double and halve the speed (x1 to x8), Space pauses and resumes. The program
-// is asked to quit after the frame that showed the last step. A digest that differs stops the
-// replay where it parted, with a notice. A recording without its end says so for a few
-// seconds at the start.
-class ReplayDriver : public MatchDriver {
-  public:
-    explicit ReplayDriver(const Recording& recording);
-    HRESULT runFrame(IDirect3DDevice7* device) override;
-    const char* notice() override;
-
-    // The steps played so far; the step after which a digest differed (0: none); whether the
-    // replay parted from the recording, there or at the set-up already.
-    uint32_t stepsPlayed() const { return played; }
-    uint32_t partedAt() const { return parted; }
-    bool hasParted() const { return parted != 0 || startParted; }
-    int speed() const { return speedFactor; }
-    bool paused() const { return pausedNow; }
-
-  private:
-    void readViewerKeys();
-    bool checkDigest();
-
-    const Recording& recording;
-    bool started = false;
-    bool startParted = false;
-    uint32_t played = 0;
-    uint32_t parted = 0;
-    size_t nextDigest = 0;
-    int speedFactor = 1;
-    bool pausedNow = false;
-    bool keysDown[3] = {};
-    uint32_t startedAt = 0; // timeGetTime of the first frame
     char noticeText[96] = {};
 };

@@ -4,9 +4,13 @@
 #include <iterator>
 
 #include "app/app_state.h"
+#include "game/drawn_motion.h"
+#include "input/recorded_match.h"
 #include "platform/win32.h"
 #include "platform/xinput.h"
 #include "replay/timeline_bar.h"
+#include "resources/translation.h"
+#include "scene/key_table.h"
 
 namespace {
 
@@ -44,7 +48,7 @@ void clockText(char* out, size_t size, double milliseconds) {
 } // namespace
 
 ReplayViewer::ReplayViewer(const Recording& recording)
-    : replay(recording), speedIndex(NORMAL_SPEED) {}
+    : recording(recording), replay(recording), speedIndex(NORMAL_SPEED) {}
 
 int ReplayViewer::speedQuarters() const {
     return SPEEDS[speedIndex];
@@ -52,9 +56,36 @@ int ReplayViewer::speedQuarters() const {
 
 bool ReplayViewer::pressed(int key) {
     bool down = KeyTable[key] == 1;
-    bool fresh = down && !keysDown[key];
+    bool fresh = (down && !keysDown[key]) || keyPressedSinceStep(key);
     keysDown[key] = down;
     return fresh;
+}
+
+void ReplayViewer::seekTo(IDirect3DDevice7* device, uint32_t step, bool reload) {
+    replay.seek(device, step, reload);
+    forgetDrawnPoses();
+}
+
+void ReplayViewer::slower() {
+    if (speedIndex > 0)
+        --speedIndex;
+}
+
+// Left let go before it rewound slows down. A press since the last step while Left was down
+// there means it was let go in between: the hold seen so far ended, and a press let go again
+// before this step is a tap.
+void ReplayViewer::readLeft() {
+    bool down = KeyTable[VK_LEFT] == 1;
+    bool pressedAgain = keyPressedSinceStep(VK_LEFT);
+    if (leftHeldFrames > 0 && (!down || pressedAgain)) {
+        if (leftHeldFrames < HOLD_FRAMES)
+            slower();
+        leftHeldFrames = 0;
+    }
+    if (down)
+        ++leftHeldFrames;
+    else if (pressedAgain)
+        slower();
 }
 
 void ReplayViewer::readKeys(IDirect3DDevice7* device) {
@@ -62,26 +93,20 @@ void ReplayViewer::readKeys(IDirect3DDevice7* device) {
         pausedNow = !pausedNow;
     if (pressed(VK_RIGHT) && speedIndex + 1 < int(std::size(SPEEDS)))
         ++speedIndex;
-    if (KeyTable[VK_LEFT] == 1) {
-        ++leftHeldFrames;
-    } else {
-        if (leftHeldFrames > 0 && leftHeldFrames < HOLD_FRAMES && speedIndex > 0)
-            --speedIndex;
-        leftHeldFrames = 0;
-    }
+    readLeft();
     if (pressed(VK_HOME))
-        replay.seek(device, 0);
+        seekTo(device, 0);
     if (pressed(VK_END)) {
-        replay.seek(device, replay.end());
+        seekTo(device, replay.end());
         pausedNow = true;
     }
     if (pressed(VK_PRIOR))
-        replay.seek(device, previousMark(replay.marks(), replay.position()));
+        seekTo(device, previousMark(replay.marks(), replay.position()));
     if (pressed(VK_NEXT))
-        replay.seek(device, nextMark(replay.marks(), replay.position()));
+        seekTo(device, nextMark(replay.marks(), replay.position()));
     bool back = pressed(VK_OEM_COMMA), on = pressed(VK_OEM_PERIOD);
     if (pausedNow && back && replay.position() > 0)
-        replay.seek(device, replay.position() - 1);
+        seekTo(device, replay.position() - 1);
     if (pausedNow && on)
         replay.advance(device, speedIndex <= NORMAL_SPEED);
 }
@@ -93,9 +118,9 @@ void ReplayViewer::readPads(IDirect3DDevice7* device) {
         WORD fresh = buttons & ~padButtons[pad];
         padButtons[pad] = buttons;
         if (fresh & XINPUT_GAMEPAD_LEFT_SHOULDER)
-            replay.seek(device, previousMark(replay.marks(), replay.position()));
+            seekTo(device, previousMark(replay.marks(), replay.position()));
         if (fresh & XINPUT_GAMEPAD_RIGHT_SHOULDER)
-            replay.seek(device, nextMark(replay.marks(), replay.position()));
+            seekTo(device, nextMark(replay.marks(), replay.position()));
     }
 }
 
@@ -117,7 +142,7 @@ void ReplayViewer::readBar(IDirect3DDevice7* device) {
         return;
     // A click let go before this frame seeks where it was let go.
     uint32_t target = down || pressed ? timeline::stepAt(x, replay.length()) : replay.position();
-    replay.seek(device, target, true);
+    seekTo(device, target, true);
     barDrag = down;
 }
 
@@ -137,14 +162,16 @@ void ReplayViewer::rewind(IDirect3DDevice7* device) {
     credit %= QUARTERS;
     uint32_t at = replay.position();
     if (steps > 0)
-        replay.seek(device, at > steps ? at - steps : 0);
+        seekTo(device, at > steps ? at - steps : 0);
 }
 
 HRESULT ReplayViewer::runFrame(IDirect3DDevice7* device) {
     if (!opened) {
         opened = true;
+        openedAt = timeGetTime();
         if (!replay.open(device))
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");
+        forgetDrawnPoses();
     }
     if (replay.setUpParted())
         return S_OK;
@@ -173,19 +200,23 @@ HRESULT ReplayViewer::runFrame(IDirect3DDevice7* device) {
 
 const char* ReplayViewer::notice() {
     if (replay.setUpParted()) {
-        std::snprintf(noticeText, sizeof noticeText,
-                      "Z\xe1znam nesouhlas\xed s hrou: jin\xfd za\xe8\xe1tek z\xe1pasu");
+        std::snprintf(noticeText, sizeof noticeText, "%s",
+                      tr("Z\xe1znam nesouhlas\xed s hrou: jin\xfd za\xe8\xe1tek z\xe1pasu"));
         return noticeText;
     }
     char at[32], length[32];
     clockText(at, sizeof at, replay.millisecondsAt(replay.position()));
     clockText(length, sizeof length, replay.millisecondsAt(replay.length()));
     if (replay.partedAt() && replay.position() >= replay.end())
-        std::snprintf(noticeText, sizeof noticeText, "Z\xe1znam nesouhlas\xed s hrou od kroku %u",
-                      replay.partedAt());
+        std::snprintf(noticeText, sizeof noticeText,
+                      tr("Z\xe1znam nesouhlas\xed s hrou od kroku %u"), replay.partedAt());
+    else if (recording.endMissing && timeGetTime() - openedAt < RECORDING_NOTICE_MS)
+        std::snprintf(noticeText, sizeof noticeText,
+                      tr("Z\xe1znam je ne\xfapln\xfd: p\xf8\x65hraje se jeho %zu krok\xf9"),
+                      recording.steps.size());
     else
-        std::snprintf(noticeText, sizeof noticeText, "P\xf8\x65hr\xe1v\xe1n\xed %s / %s %s", at,
-                      length, pausedNow ? "pauza" : speedName(speedIndex));
+        std::snprintf(noticeText, sizeof noticeText, tr("P\xf8\x65hr\xe1v\xe1n\xed %s / %s %s"), at,
+                      length, pausedNow ? tr("pauza") : speedName(speedIndex));
     return noticeText;
 }
 

@@ -4,7 +4,12 @@
 // and End go to the start and the end, Page Up and Page Down (or a pad's shoulders) to the
 // previous and next mark; a click or drag on the timeline goes where it points. Sounds play
 // at ×1 and slower only. The program is asked to quit once playing forward reaches the end; a
-// digest that differs stops the replay where it parted, with a notice.
+// digest that differs stops the replay where it parted, with a notice. A recording without its
+// end says so for a few seconds at the start.
+//
+// The one-shot keys count a tap shorter than a step (keyPressedSinceStep); Left held is read
+// from the key table as it is at each step. A seek draws its first frame as it is, not blended
+// from the poses before the jump.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +38,15 @@ class ReplayViewer : public MatchDriver {
     void readBar(IDirect3DDevice7* device);
     void play(IDirect3DDevice7* device);
     void rewind(IDirect3DDevice7* device);
+    void readLeft();
+    void slower();
+    void seekTo(IDirect3DDevice7* device, uint32_t step, bool reload = false);
     bool pressed(int key);
 
+    const Recording& recording;
     SeekableReplay replay;
     bool opened = false;
+    uint32_t openedAt = 0; // timeGetTime when the pre-scan was done
     bool reportedParting = false;
     int speedIndex;
     int credit = 0;

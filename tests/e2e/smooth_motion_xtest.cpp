@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "input/recorded_match.h"
 #include "input/recording.h"
+#include "replay/replay_viewer.h"
 #include "tests/e2e/match_view.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/test_files.h"
@@ -297,7 +298,7 @@ TEST(SmoothMotionChild, DISABLED_Record) {
 TEST(SmoothMotionChild, DISABLED_Replay) {
     Recording recording;
     ASSERT_EQ(loadRecording(variable(FILE_PATH), recording).error, RecordingError::None);
-    ReplayDriver replay(recording);
+    ReplayViewer replay(recording);
     setMatchDriver(&replay);
     play::Script script;
     script.name = "smooth_replay_" + variable(RATE);
@@ -307,6 +308,6 @@ TEST(SmoothMotionChild, DISABLED_Replay) {
     play::Played played = play::play(script);
     setMatchDriver(nullptr);
     ASSERT_EQ(played.exitCode, 0);
-    std::ofstream(variable(OUT_PATH)) << replay.stepsPlayed() << ' ' << replay.partedAt() << ' '
-                                      << std::hex << setUpDigest() << '\n';
+    std::ofstream(variable(OUT_PATH)) << replay.position() << ' ' << replay.seekable().partedAt()
+                                      << ' ' << std::hex << setUpDigest() << '\n';
 }

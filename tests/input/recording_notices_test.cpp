@@ -1,6 +1,6 @@
 // What the recorded match's drivers tell the player on screen: a recording that could not be
 // written further is said once, for a few seconds; a replay of a recording without its end
-// says that it plays what there is.
+// says that it plays what there is, for a few seconds, and then shows where it is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "input/recording.h"
 #include "platform/crt_rand.h"
 #include "platform/testing_win32.h"
+#include "replay/replay_viewer.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
@@ -88,13 +89,14 @@ TEST_F(RecordedNotices, AReplayOfARecordingWithoutItsEndSaysSo) {
         step.clock = GameClock + 25.0f * (i + 1);
         recording.steps.push_back(step);
     }
-    ReplayDriver replay(recording);
+    ReplayViewer replay(recording);
     frame(replay);
     // "Záznam je neúplný" in code page 1250, for the first seconds.
     EXPECT_NE(shown(replay).find("ne\xfapln\xfd"), std::string::npos) << shown(replay);
     for (uint32_t i = 0; i < RECORDING_NOTICE_MS / 25; ++i)
         frame(replay);
-    EXPECT_EQ(shown(replay), "");
+    // "Přehrávání", where the replay stands.
+    EXPECT_EQ(shown(replay).find("P\xf8\x65hr\xe1v\xe1n\xed"), 0u) << shown(replay);
 }
 
 } // namespace

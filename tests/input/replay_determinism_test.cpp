@@ -1,9 +1,10 @@
 // A long scripted match recorded in one process with the state digest after every step, and
 // replayed in fresh processes: the replay meets every digest; with one step's input changed
 // it parts at exactly that step. Each process is this program again, running one of its
-// disabled child tests on the set-up match through the recording and replay drivers, as the
-// frame step does (nothing is drawn, which does not change the state). The set-up seeds the
-// generator from the real clock: only the recording's seed makes the processes agree.
+// disabled child tests on the set-up match through the recording driver and the replay
+// viewer, as the frame step does (nothing is drawn, which does not change the state). The
+// set-up seeds the generator from the real clock: only the recording's seed makes the
+// processes agree.
 // DUEL_REPLAY_STEPS sets the length (2 500 steps by default; make soak plays 20 000).
 #include <gtest/gtest.h>
 

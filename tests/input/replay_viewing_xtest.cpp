@@ -1,7 +1,7 @@
 // Watching a replay in the program: Right and Left double and halve the speed, Space pauses,
-// the overlay says so; where a digest of the recording is not met the replay stops and says
-// from which step. The recording is made in a child process on the set-up match (nothing
-// drawn), with one digest changed; the program here plays it back.
+// the overlay says so beside where the replay stands; where a digest of the recording is not met
+// the replay stops and says from which step. The recording is made in a child process on the set-up
+// match (nothing drawn), with one digest changed; the program here plays it back.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "input/match_step.h"
 #include "input/recorded_match.h"
 #include "platform/win32.h"
+#include "replay/replay_viewer.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/play_checks.h"
 #include "tests/support/play_harness.h"
@@ -69,8 +70,8 @@ class ReplayViewing : public testing::Test {
         writeRecording(file, recording);
         ASSERT_EQ(loadRecording(file, recording).error, RecordingError::None);
 
-        static ReplayDriver driver(recording);
-        setMatchDriver(&driver);
+        static ReplayViewer viewer(recording);
+        setMatchDriver(&viewer);
         play::Script script;
         script.name = "replay_viewing";
         script.frames = END;
@@ -84,12 +85,12 @@ class ReplayViewing : public testing::Test {
         script.captures = {FASTER - 2, FASTER + 2, FASTEST + 2, PAUSE + 2,
                            PAUSE + 20, END - 40,   END - 2};
         script.onFrame = [](int present) {
-            watched[present] = {static_cast<int>(driver.stepsPlayed()), driver.speed(),
-                                driver.paused()};
+            watched[present] = {static_cast<int>(viewer.position()), viewer.speedQuarters() / 4,
+                                viewer.paused()};
         };
         played = play::play(script);
         setMatchDriver(nullptr);
-        partedAt = driver.partedAt();
+        partedAt = viewer.seekable().partedAt();
     }
 
     static int stepsIn(int present) {
@@ -116,8 +117,7 @@ TEST_F(ReplayViewing, TheViewersKeysSetTheStepsPerFrame) {
 
 TEST_F(ReplayViewing, TheOverlaySaysTheSpeedAndThePause) {
     auto red = play::near({240, 0, 0}, 10);
-    EXPECT_EQ(play::countPixels(played.frame(FASTER - 2), NOTICE, red), 0) << "x1 shows nothing";
-    for (int present : {FASTER + 2, FASTEST + 2, PAUSE + 2})
+    for (int present : {FASTER - 2, FASTER + 2, FASTEST + 2, PAUSE + 2})
         EXPECT_GE(play::countPixels(played.frame(present), NOTICE, red), 40) << present;
     // The "x2" and "x4" differ; the paused picture holds still.
     EXPECT_GT(play::countChanged(played.frame(FASTER + 2), played.frame(FASTEST + 2), NOTICE), 0);

@@ -1,7 +1,8 @@
 // A key pressed and let go again between two steps: the one-shot actions still see it (Return
 // after a wreck starts the next round; a replay's Right, Left and Space change its speed and
-// pause it), once; the held controls keep reading the keys as they are at the step, so a fire
-// tap that ended before the step fires nothing.
+// pause it, `,` and `.` step it back and on, Home and End go to its start and end), once; the
+// held controls keep reading the keys as they are at the step, so a fire tap that ended before
+// the step fires nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,8 +11,11 @@
 #include "game/match_rules.h"
 #include "input/local_input.h"
 #include "input/recorded_match.h"
+#include "platform/crt_rand.h"
 #include "platform/win32.h"
+#include "replay/replay_viewer.h"
 #include "scene/key_table.h"
+#include "scene/step_clock.h"
 #include "tests/support/match_stage.h"
 
 namespace {
@@ -22,12 +26,45 @@ void tap(int key) {
     KeyTable[key] = 0;
 }
 
-// A replay of an empty recording, whose viewer keys are read at each of its steps.
-struct Replay {
+// A replay of a recording of idle steps from the match as it stands, whose viewer keys are
+// read at each of its steps. It starts some way in, playing or paused, so that a key's second
+// action would show.
+constexpr uint32_t RECORDED_STEPS = 100;
+constexpr uint32_t START = 50;
+
+Recording idleRecording() {
     Recording recording;
-    ReplayDriver driver{recording};
-    void step() { driver.runFrame(&matchStage().device); }
+    recording.seed = 7;
+    crt::srand(recording.seed);
+    recording.startDigest = setUpDigest();
+    for (uint32_t i = 0; i < RECORDED_STEPS; ++i) {
+        StepInput step;
+        step.clock = GameClock + 25.0f * float(i + 1);
+        recording.steps.push_back(step);
+    }
+    return recording;
+}
+
+struct Replay {
+    Recording recording = idleRecording();
+    ReplayViewer viewer{recording};
+    void step() { viewer.runFrame(&matchStage().device); }
+    uint32_t at() const { return viewer.position(); }
 };
+
+void playTo(Replay& replay, uint32_t position) {
+    while (replay.at() < position)
+        replay.step();
+}
+
+void pauseAt(Replay& replay, uint32_t position) {
+    playTo(replay, position);
+    noteKeyDown(VK_SPACE);
+    replay.step();
+    KeyTable[VK_SPACE] = 0;
+    forgetKeyPresses();
+    replay.step();
+}
 
 struct TapCase {
     const char* name;
@@ -36,6 +73,8 @@ struct TapCase {
     std::function<bool(Replay& replay)> firstStepSawIt;
     std::function<bool(Replay& replay)> secondStepSawIt;
     bool expected;
+    // Where the replay stands when the key is tapped.
+    std::function<void(Replay& replay)> prepare = [](Replay&) {};
 };
 
 void PrintTo(const TapCase& c, std::ostream* out) {
@@ -56,10 +95,79 @@ bool fires() {
 const TapCase CASES[] = {
     {"Return", VK_RETURN, [](Replay&) { return nextRoundAsked(); },
      [](Replay&) { return nextRoundAsked(); }, true},
-    {"ReplayFaster", VK_RIGHT, [](Replay& r) { r.step(); return r.driver.speed() == 2; },
-     [](Replay& r) { r.step(); return r.driver.speed() == 4; }, true},
-    {"ReplayPause", VK_SPACE, [](Replay& r) { r.step(); return r.driver.paused(); },
-     [](Replay& r) { r.step(); return !r.driver.paused(); }, true},
+    {"ReplayFaster", VK_RIGHT,
+     [](Replay& r) {
+         r.step();
+         return r.viewer.speedQuarters() == 8;
+     },
+     [](Replay& r) {
+         r.step();
+         return r.viewer.speedQuarters() == 16;
+     },
+     true},
+    {"ReplaySlower", VK_LEFT,
+     [](Replay& r) {
+         r.step();
+         return r.viewer.speedQuarters() == 2;
+     },
+     [](Replay& r) {
+         r.step();
+         return r.viewer.speedQuarters() == 1;
+     },
+     true},
+    {"ReplayPause", VK_SPACE,
+     [](Replay& r) {
+         r.step();
+         return r.viewer.paused();
+     },
+     [](Replay& r) {
+         r.step();
+         return !r.viewer.paused();
+     },
+     true},
+    {"ReplayStepBack", VK_OEM_COMMA,
+     [](Replay& r) {
+         r.step();
+         return r.at() == START - 1;
+     },
+     [](Replay& r) {
+         r.step();
+         return r.at() == START - 2;
+     },
+     true, [](Replay& r) { pauseAt(r, START); }},
+    {"ReplayStepOn", VK_OEM_PERIOD,
+     [](Replay& r) {
+         r.step();
+         return r.at() == START + 1;
+     },
+     [](Replay& r) {
+         r.step();
+         return r.at() == START + 2;
+     },
+     true, [](Replay& r) { pauseAt(r, START); }},
+    // Back to the start, then on by the step it plays.
+    {"ReplayStart", VK_HOME,
+     [](Replay& r) {
+         r.step();
+         return r.at() == 1;
+     },
+     [](Replay& r) {
+         r.step();
+         return r.at() == 1;
+     },
+     true, [](Replay& r) { playTo(r, START); }},
+    // At the end, paused; then Home, which a second End after it would undo.
+    {"ReplayEnd", VK_END,
+     [](Replay& r) {
+         r.step();
+         return r.at() == RECORDED_STEPS && r.viewer.paused();
+     },
+     [](Replay& r) {
+         tap(VK_HOME);
+         r.step();
+         return r.at() == RECORDED_STEPS;
+     },
+     true, [](Replay& r) { playTo(r, START); }},
     {"HeldFire", VK_CONTROL, [](Replay&) { return fires(); }, [](Replay&) { return fires(); },
      false},
 };
@@ -76,6 +184,7 @@ class ShortPresses : public testing::TestWithParam<TapCase> {
 TEST_P(ShortPresses, ATapBetweenStepsReachesOneShotActionsOnce) {
     const TapCase& c = GetParam();
     Replay replay;
+    c.prepare(replay);
     tap(c.key);
     EXPECT_EQ(c.firstStepSawIt(replay), c.expected) << "the step after the tap";
     forgetKeyPresses();

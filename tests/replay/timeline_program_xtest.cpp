@@ -1,6 +1,6 @@
 // The timeline in the real program: a scripted match of three rounds is recorded in a child
 // of this test, its round starts read from the recording and its hits and wrecks found by
-// playing it through today's replay driver here; the program then replays it, and the marks
+// playing it through the replay viewer here; the program then replays it, and the marks
 // on the screen stand at those steps' columns. A click on the bar moves the replay (and the
 // position on the bar) there.
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 
 #include "app/app_state.h"
 #include "game/match_scene.h"
-#include "input/recorded_match.h"
 #include "input/recording.h"
 #include "playfield/gauge.h"
+#include "replay/replay_viewer.h"
 #include "replay/timeline_bar.h"
 #include "tank/tank.h"
 #include "tests/support/match_stage.h"
@@ -89,19 +89,19 @@ class TimelineProgram : public testing::Test {
     static void findStrikes() {
         MatchStage& stage = matchStage();
         MatchStage::releaseAllKeys();
-        ReplayDriver driver(recording);
+        ReplayViewer viewer(recording);
         Tank* tanks[] = {&tank1, &tank2};
-        while (driver.stepsPlayed() < recording.steps.size() && !driver.hasParted()) {
+        while (viewer.position() < recording.steps.size() && !viewer.hasParted()) {
             float health[2] = {tanks[0]->healthBar->value, tanks[1]->healthBar->value};
             bool wrecked[2] = {tanks[0]->tankState == TANK_WRECKED,
                                tanks[1]->tankState == TANK_WRECKED};
             GameClock += 25;
-            driver.runFrame(&stage.device);
+            viewer.runFrame(&stage.device);
             for (int t = 0; t < 2; ++t) {
                 if (tanks[t]->tankState == TANK_WRECKED && !wrecked[t])
-                    wrecks.push_back(driver.stepsPlayed());
+                    wrecks.push_back(viewer.position());
                 else if (tanks[t]->healthBar->value < health[t] && !wrecked[t])
-                    hits.push_back(driver.stepsPlayed());
+                    hits.push_back(viewer.position());
             }
         }
     }

@@ -1,7 +1,7 @@
 // The video export of the real program, run without a display: a recording of a quiet match
 // in which tank 2 fires once becomes a video that ffprobe reads with the length, size, frame
 // rate and streams asked for (MP4, WebM, a part of the match as MKV); a frame decoded from
-// it matches the game's own picture of that step, played here through today's replay driver;
+// it matches the game's own picture of that step, played here through the replay viewer;
 // and the shot is heard in the sound at its step, after silence.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include "input/recorded_match.h"
 #include "input/recording.h"
 #include "platform/win32.h"
+#include "replay/replay_viewer.h"
+#include "replay/timeline_bar.h"
 #include "tests/support/export_run.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/play_harness.h"
@@ -122,12 +124,15 @@ TEST_P(VideoExport, FfprobeReadsTheLengthSizeRateAndBothStreams) {
 INSTANTIATE_TEST_SUITE_P(Formats, VideoExport, testing::ValuesIn(FORMATS));
 
 // How far apart two pictures are: the share of pixels where a channel differs by more than a
-// quarter, outside the statistics lines (whose numbers are the machine's and the renderer's).
+// quarter, outside the statistics lines (whose numbers are the machine's and the renderer's)
+// and the replay viewer's notice and timeline, which the video leaves out.
 double differingShare(const display_testing::Frame& a, const display_testing::Frame& b) {
     int differing = 0, counted = 0;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
             if (x >= 60 && x < 420 && y >= 100 && y < 170)
+                continue;
+            if ((x >= 390 && y < 45) || y >= timeline::TOP)
                 continue;
             uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
             int most = 0;
@@ -153,8 +158,8 @@ TEST(VideoExportPicture, ADecodedFrameMatchesTheGamesOwnPictureOfThatStep) {
     ASSERT_EQ(exports().at("whole.mp4").exitCode, 0);
     Recording recording;
     ASSERT_EQ(loadRecording(recordingPath, recording).error, RecordingError::None);
-    static ReplayDriver driver(recording);
-    setMatchDriver(&driver);
+    static ReplayViewer viewer(recording);
+    setMatchDriver(&viewer);
     play::Script script;
     script.name = "video_export";
     script.frames = COMPARED_STEP + 2;

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "app/app_state.h"
-#include "input/recorded_match.h"
 #include "input/recording.h"
+#include "replay/replay_viewer.h"
 #include "tests/support/match_stage.h"
 
 namespace fresh_replay {
@@ -50,12 +50,12 @@ TEST(FreshReplayChild, DISABLED_Replay) {
     MatchStage::releaseAllKeys();
     Recording recording;
     ASSERT_EQ(loadRecording(path, recording).error, RecordingError::None);
-    ReplayDriver driver(recording);
-    while (!driver.hasParted() && driver.stepsPlayed() < recording.steps.size()) {
+    ReplayViewer viewer(recording);
+    const SeekableReplay& replay = viewer.seekable();
+    do {
         GameClock += 25;
-        driver.runFrame(&stage.device);
-    }
+        viewer.runFrame(&stage.device);
+    } while (!replay.setUpParted() && viewer.position() < replay.end());
     std::ofstream(std::string(path) + ".replayed")
-        << driver.stepsPlayed() << ' ' << driver.partedAt() << ' '
-        << (driver.hasParted() && driver.partedAt() == 0) << '\n';
+        << viewer.position() << ' ' << replay.partedAt() << ' ' << replay.setUpParted() << '\n';
 }

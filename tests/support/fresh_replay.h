@@ -1,6 +1,6 @@
 // Replays a recording in a fresh process: the test program that asks is started again to run
 // only the replay child of this support file, which plays the recording through the replay
-// driver on the set-up match (nothing drawn) until its end or until a digest differs.
+// viewer on the set-up match (nothing drawn) until its end or until a digest differs.
 #pragma once
 
 #include <cstdint>
