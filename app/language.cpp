@@ -16,12 +16,11 @@ constexpr const char* DOMAIN = "duel";
 struct LanguageName {
     Language language;
     const char* name;
-    const char* code; // the catalogue's folder; null for the environment's
 };
 constexpr LanguageName LANGUAGES[] = {
-    {Language::Czech, "cs", "cs"},
-    {Language::English, "en", "en"},
-    {Language::Automatic, "auto", nullptr},
+    {Language::Czech, "cs"},
+    {Language::English, "en"},
+    {Language::Automatic, "auto"},
 };
 
 // The environment's language as the C library would pick it, Czech or English.
@@ -62,15 +61,18 @@ const char* nameOfLanguage(Language language) {
 }
 
 void useLanguage(Language language) {
-    const char* code = environmentLanguage();
-    for (const LanguageName& entry : LANGUAGES)
-        if (entry.language == language && entry.code)
-            code = entry.code;
-    // The C library reads LANGUAGE only under a locale other than C; C.UTF-8 is always there.
-    const char* messages = std::setlocale(LC_MESSAGES, "");
-    if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
+    bool english = language == Language::English || (language == Language::Automatic &&
+                                                     std::strcmp(environmentLanguage(), "en") == 0);
+    // Czech is the texts' own: under the C locale every domain gives its texts as they are
+    // written, the C library's own messages in English as ever. English takes the catalogue
+    // through LANGUAGE, which the C library reads only under a locale other than C; C.UTF-8 is
+    // always there, and the other domains have no English of their own to give.
+    if (english) {
         std::setlocale(LC_MESSAGES, "C.UTF-8");
-    setenv("LANGUAGE", code, 1);
+        setenv("LANGUAGE", "en", 1);
+    } else {
+        std::setlocale(LC_MESSAGES, "C");
+    }
     bindtextdomain(DOMAIN, catalogueFolder().c_str());
     bind_textdomain_codeset(DOMAIN, "CP1250");
     textdomain(DOMAIN);
