@@ -181,59 +181,63 @@ bool takeLocal(CommandLine& line, const std::string&, std::string&) {
 }
 
 const OptionRow OPTIONS[] = {
-    {"help", nullptr, "print the options and the controls, then end", takeHelp},
-    {"record", "FILE", "play the match and record it into FILE", takeRecord},
-    {"replay", "FILE", "play back the match recorded in FILE", takeReplay},
-    {"bot", "TANK", "the computer drives tank 2 (=1: tank 1, =both: both tanks)", takeBot, true},
-    {"bot-level", "LEVEL", "beginner, easy, normal (the default), hard, expert or adaptive",
+    {"help", nullptr, N_("print the options and the controls, then end"), takeHelp},
+    {"record", "FILE", N_("play the match and record it into FILE"), takeRecord},
+    {"replay", "FILE", N_("play back the match recorded in FILE"), takeReplay},
+    {"bot", "TANK", N_("the computer drives tank 2 (=1: tank 1, =both: both tanks)"), takeBot,
+     true},
+    {"bot-level", "LEVEL", N_("beginner, easy, normal (the default), hard, expert or adaptive"),
      takeBotLevel},
-    {"first-to", "N", "the first to win N rounds wins the match (0: rounds for ever)", takeFirstTo},
-    {"fullscreen", nullptr, "play full screen (the settings' display otherwise)", takeFullScreen},
-    {"windowed", nullptr, "play in a window", takeWindowed},
-    {"write-settings", nullptr, "write the settings file, each setting explained, then end",
+    {"first-to", "N", N_("the first to win N rounds wins the match (0: rounds for ever)"),
+     takeFirstTo},
+    {"fullscreen", nullptr, N_("play full screen (the settings' display otherwise)"),
+     takeFullScreen},
+    {"windowed", nullptr, N_("play in a window"), takeWindowed},
+    {"write-settings", nullptr, N_("write the settings file, each setting explained, then end"),
      takeWriteSettings},
-    {"version", nullptr, "print the version, then end", takeVersion},
-    {"host", "PORT", "wait for a --join on UDP port PORT (24680); drive tank 1", takeHost, true},
-    {"join", "ADDRESS[:PORT]", "play against the duel at ADDRESS (or an invite code); drive tank 2",
-     takeJoin},
-    {"menu", nullptr, "open the title menu (with a mode's options: that mode, then back to it)",
+    {"version", nullptr, N_("print the version, then end"), takeVersion},
+    {"host", "PORT", N_("wait for a --join on UDP port PORT (24680); drive tank 1"), takeHost,
+     true},
+    {"join", "ADDRESS[:PORT]",
+     N_("play against the duel at ADDRESS (or an invite code); drive tank 2"), takeJoin},
+    {"menu", nullptr, N_("open the title menu (with a mode's options: that mode, then back to it)"),
      takeMenu},
-    {"local", nullptr, "the two players' match at this computer (with --menu: not the title)",
+    {"local", nullptr, N_("the two players' match at this computer (with --menu: not the title)"),
      takeLocal},
-    {"secret", "PHRASE", "with --join: the pass phrase the host shows (-: read it from stdin)",
+    {"secret", "PHRASE", N_("with --join: the pass phrase the host shows (-: read it from stdin)"),
      takeSecret},
-    {"unprotected", nullptr, "with --host: let in a --join without the pass phrase",
+    {"unprotected", nullptr, N_("with --host: let in a --join without the pass phrase"),
      takeUnprotected},
 };
 
 const char* const CONTROLS[] = {
-    "Tank 1 (right):  arrows drive and turn, numpad 7 and 9 swing the turret,",
-    "                 numpad 0 centres it, the right mouse button fires",
-    "Tank 2 (left):   W S drive, A D turn, Q E swing the turret, Tab centres it,",
-    "                 Ctrl fires",
-    "Pads:            the first drives tank 2, the second tank 1; left stick or d-pad",
-    "                 drive and turn, shoulder buttons swing the turret, right stick",
-    "                 click or Y centres it, right trigger or A fires, Start toggles",
-    "                 the pause (after a wreck: starts the next round)",
-    "Match:           Space (held) pauses, Return after a wreck starts the next round,",
-    "                 a left-button drag turns the camera, Escape ends the game",
-    "Menus:           F10 or a pad's Back opens the match menu; arrows, Return and",
-    "                 Escape, the mouse, or a pad's d-pad, A, B and Start choose",
-    "Display:         Alt+Enter switches between full screen and a window,",
-    "                 F12 saves a screenshot in the pictures folder",
-    "Network:         the local player drives its own tank with either key set, the",
-    "                 mouse button or a pad; either player's Space pauses both sides",
-    "Replay:          Right and Left change the speed (x1/4 to x8), Left held rewinds,",
-    "                 Space pauses, while paused , and . step back and on;",
-    "                 Home and End go to the start and the end, Page Up and Page Down",
-    "                 (or a pad's shoulders) to the previous and next round start, hit",
-    "                 or wreck; a click or drag on the timeline goes there; Escape",
-    "                 ends the replay",
-    "Computer:        with --bot, the player of the other tank may use either key set",
-    "Video:           duel --export-video RECORDING OUT [--size WxH] [--from T] [--to T]",
-    "                 writes the recorded match as a video (OUT.mp4: H.264 and AAC,",
-    "                 OUT.webm or OUT.mkv: VP9 and Opus; 800x600 and the whole match",
-    "                 unless asked; T in seconds or M:SS) without a window",
+    N_("Tank 1 (right):  arrows drive and turn, numpad 7 and 9 swing the turret,"),
+    N_("                 numpad 0 centres it, the right mouse button fires"),
+    N_("Tank 2 (left):   W S drive, A D turn, Q E swing the turret, Tab centres it,"),
+    N_("                 Ctrl fires"),
+    N_("Pads:            the first drives tank 2, the second tank 1; left stick or d-pad"),
+    N_("                 drive and turn, shoulder buttons swing the turret, right stick"),
+    N_("                 click or Y centres it, right trigger or A fires, Start toggles"),
+    N_("                 the pause (after a wreck: starts the next round)"),
+    N_("Match:           Space (held) pauses, Return after a wreck starts the next round,"),
+    N_("                 a left-button drag turns the camera, Escape ends the game"),
+    N_("Menus:           F10 or a pad's Back opens the match menu; arrows, Return and"),
+    N_("                 Escape, the mouse, or a pad's d-pad, A, B and Start choose"),
+    N_("Display:         Alt+Enter switches between full screen and a window,"),
+    N_("                 F12 saves a screenshot in the pictures folder"),
+    N_("Network:         the local player drives its own tank with either key set, the"),
+    N_("                 mouse button or a pad; either player's Space pauses both sides"),
+    N_("Replay:          Right and Left change the speed (x1/4 to x8), Left held rewinds,"),
+    N_("                 Space pauses, while paused , and . step back and on;"),
+    N_("                 Home and End go to the start and the end, Page Up and Page Down"),
+    N_("                 (or a pad's shoulders) to the previous and next round start, hit"),
+    N_("                 or wreck; a click or drag on the timeline goes there; Escape"),
+    N_("                 ends the replay"),
+    N_("Computer:        with --bot, the player of the other tank may use either key set"),
+    N_("Video:           duel --export-video RECORDING OUT [--size WxH] [--from T] [--to T]"),
+    N_("                 writes the recorded match as a video (OUT.mp4: H.264 and AAC,"),
+    N_("                 OUT.webm or OUT.mkv: VP9 and Opus; 800x600 and the whole match"),
+    N_("                 unless asked; T in seconds or M:SS) without a window"),
 };
 
 // The options that only make sense with others, or not with them, once all are read.
@@ -312,8 +316,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
 }
 
 void printHelp(std::FILE* out) {
-    std::fprintf(out, "Usage: duel [OPTION]...\nA tank duel for two players at one keyboard.\n\n"
-                      "Options:\n");
+    std::fprintf(out, "%s",
+                 tr("Usage: duel [OPTION]...\nA tank duel for two players at one keyboard.\n\n"
+                    "Options:\n"));
     for (const OptionRow& row : OPTIONS) {
         std::string option = std::string("--") + row.name;
         if (row.valueName)
@@ -321,11 +326,11 @@ void printHelp(std::FILE* out) {
                                         : std::string(" ") + row.valueName;
         std::fprintf(out, "  %-20s %s\n", option.c_str(), tr(row.help));
     }
-    std::fprintf(out, "\nControls:\n");
+    std::fprintf(out, "%s", tr("\nControls:\n"));
     for (const char* line : CONTROLS)
         std::fprintf(out, "  %s\n", tr(line));
     std::fprintf(
-        out,
-        "\nSettings (display, presentation rate, keys, pads): $XDG_CONFIG_HOME/duel/settings,\n"
-        "by default ~/.config/duel/settings; see duel(6).\n");
+        out, "%s",
+        tr("\nSettings (display, presentation rate, keys, pads): $XDG_CONFIG_HOME/duel/settings,\n"
+           "by default ~/.config/duel/settings; see duel(6).\n"));
 }
