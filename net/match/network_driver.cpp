@@ -18,6 +18,7 @@
 #include "platform/clipboard.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
+#include "resources/translation.h"
 
 namespace {
 
@@ -96,11 +97,11 @@ std::string NetworkDriver::hostingScreen() const {
     // An unprotected match has no secret to invite with: its address is enough.
     if (!secret_)
         return screen;
-    screen += "\nPozv\xe1nka: " + inviteCodeNow();
-    screen += copied_ ? "\nK\xf3"
-                        "d je ve schr\xe1nce"
-                      : "\nC zkop\xedruje k\xf3"
-                        "d do schr\xe1nky";
+    screen += "\n" + trWith(N_("Pozv\xe1nka: %s"), {inviteCodeNow()});
+    screen += std::string("\n") + (copied_ ? tr("K\xf3"
+                                                "d je ve schr\xe1nce")
+                                           : tr("C zkop\xedruje k\xf3"
+                                                "d do schr\xe1nky"));
     return screen;
 }
 

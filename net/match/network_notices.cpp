@@ -1,5 +1,7 @@
 #include "net/match/network_notices.h"
 
+#include "resources/translation.h"
+
 namespace {
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -18,17 +20,17 @@ NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
                          const std::string& ownBuild) {
     switch (refusal.reason) {
     case RefuseReason::VERSION:
-        return {"jin\xe1 verze protokolu (tady " + std::to_string(ownVersion) + ", tam " +
-                    std::to_string(refusal.version) + ")",
+        return {trWith(N_("jin\xe1 verze protokolu (tady %s, tam %s)"),
+                       {std::to_string(ownVersion), std::to_string(refusal.version)}),
                 "the protocol versions differ (here and there: " +
                     versions(ownVersion, refusal.version) + ")"};
     case RefuseReason::BUILD:
-        return {"jin\xe9 sestaven\xed hry\ntady " + ownBuild + "\ntam " + refusal.build,
+        return {trWith(N_("jin\xe9 sestaven\xed hry\ntady %s\ntam %s"), {ownBuild, refusal.build}),
                 "the builds differ (here: " + ownBuild + "; there: " + refusal.build + ")"};
     case RefuseReason::BUSY:
         break;
     }
-    return {"hostitel u\x9e hraje s n\xeck\xfdm jin\xfdm",
+    return {tr("hostitel u\x9e hraje s n\xeck\xfdm jin\xfdm"),
             "the host already plays with someone else"};
 }
 
@@ -37,11 +39,12 @@ NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
 NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addresses,
                             const std::string& passPhrase) {
     NetworkNotice unprotected = unprotectedNotice();
-    return {"\xc8"
-            "ek\xe1m na druh\xe9ho hr\xe1\xe8"
-            "e: port " +
-                std::to_string(port) + "\nadresy " + joined(addresses) + "\n" +
-                (passPhrase.empty() ? unprotected.screen : "heslo " + passPhrase),
+    return {trWith(N_("\xc8"
+                      "ek\xe1m na druh\xe9ho hr\xe1\xe8"
+                      "e: port %s\nadresy %s"),
+                   {std::to_string(port), joined(addresses)}) +
+                "\n" +
+                (passPhrase.empty() ? unprotected.screen : trWith(N_("heslo %s"), {passPhrase})),
             "waiting for the other player on UDP port " + std::to_string(port) + " at " +
                 joined(addresses) +
                 (passPhrase.empty() ? "; " + unprotected.terminal
@@ -51,59 +54,66 @@ NetworkNotice waitingNotice(uint16_t port, const std::vector<std::string>& addre
 NetworkNotice connectingNotice(const std::string& address, uint16_t port, uint32_t secondsLeft,
                                bool protectedMatch) {
     std::string where = address + ":" + std::to_string(port);
-    std::string left = secondsLeft ? " (je\x9at\xec " + std::to_string(secondsLeft) + " s)" : "";
-    return {"P\xf8ipojuji se k " + where + left +
+    std::string left =
+        secondsLeft ? trWith(N_(" (je\x9at\xec %s s)"), {std::to_string(secondsLeft)}) : "";
+    return {trWith(N_("P\xf8ipojuji se k %s"), {where}) + left +
                 (protectedMatch ? "" : "\n" + unprotectedNotice().screen),
             "connecting to " + where + (protectedMatch ? "" : "; " + unprotectedNotice().terminal)};
 }
 
 NetworkNotice unreachableNotice(const std::string& address, uint16_t port, bool protectedMatch) {
     std::string where = address + ":" + std::to_string(port);
-    return {"Hostitel " + where +
-                " neodpov\xed"
-                "d\xe1" +
-                (protectedMatch ? "\n(je heslo spr\xe1vn\xe9?)" : ""),
+    return {trWith(N_("Hostitel %s neodpov\xed"
+                      "d\xe1"),
+                   {where}) +
+                (protectedMatch ? tr("\n(je heslo spr\xe1vn\xe9?)") : ""),
             "no host answers at " + where +
                 (protectedMatch ? " (or the pass phrase is not the host's)" : "")};
 }
 
 NetworkNotice unprotectedNotice() {
-    return {"nechr\xe1n\xecn\xfd z\xe1pas: kdokoli m\xf9\x9e"
-            "e do n\xecj zasahovat",
+    return {tr("nechr\xe1n\xecn\xfd z\xe1pas: kdokoli m\xf9\x9e"
+               "e do n\xecj zasahovat"),
             "the match is unprotected: anyone who can reach the port can join or disturb it"};
 }
 
 NetworkNotice tooSlowNotice(uint32_t roundTripMs) {
-    return {"Linka je p\xf8\xedli\x9a pomal\xe1: odezva " + std::to_string(roundTripMs) +
-                " ms, hra b\xec\x9e\xed pomaleji",
-            "the line is too slow for the match: round trip " + std::to_string(roundTripMs) +
-                " ms; the match runs slower than it should"};
+    return {
+        trWith(N_("Linka je p\xf8\xedli\x9a pomal\xe1: odezva %s ms, hra b\xec\x9e\xed pomaleji"),
+               {std::to_string(roundTripMs)}),
+        "the line is too slow for the match: round trip " + std::to_string(roundTripMs) +
+            " ms; the match runs slower than it should"};
 }
 
 NetworkNotice newMatchNotice() {
-    return {"Nov\xfd z\xe1pas s nov\xfdm hr\xe1\xe8"
-            "em",
+    return {tr("Nov\xfd z\xe1pas s nov\xfdm hr\xe1\xe8"
+               "em"),
             "a new player joined: a fresh network match begins"};
 }
 
 NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
                             const std::string& ownBuild) {
     NetworkNotice what = difference(refusal, ownVersion, ownBuild);
-    return {"Odm\xedtnuto: " + what.screen, "the host refused the match: " + what.terminal};
+    return {trWith(N_("Odm\xedtnuto: %s"), {what.screen}),
+            "the host refused the match: " + what.terminal};
 }
 
 NetworkNotice refusedJoinerNotice(const RefuseMessage& refusal, uint16_t ownVersion,
                                   const std::string& ownBuild) {
     NetworkNotice what = difference(refusal, ownVersion, ownBuild);
-    return {"Odm\xedtnut hr\xe1\xe8: " + what.screen, "refused a player: " + what.terminal};
+    return {trWith(N_("Odm\xedtnut hr\xe1\xe8: %s"), {what.screen}),
+            "refused a player: " + what.terminal};
 }
 
 NetworkNotice leftNotice() {
-    return {"Druh\xfd hr\xe1\xe8 ode\x9el", "the other player left; the match goes on here"};
+    return {tr("Druh\xfd hr\xe1\xe8 ode\x9a"
+               "el"),
+            "the other player left; the match goes on here"};
 }
 
 NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath) {
-    return {"Hry se roze\x9aly v kroku " + std::to_string(step) + "\nzpr\xe1va: " + reportPath,
+    return {trWith(N_("Hry se roze\x9aly v kroku %s\nzpr\xe1va: %s"),
+                   {std::to_string(step), reportPath}),
             "the two sides' matches differ at step " + std::to_string(step) + "; the report is " +
                 reportPath};
 }
@@ -113,58 +123,58 @@ NetworkNotice startProblemNotice(const std::string& reason) {
     auto has = [&](const char* part) { return reason.find(part) != std::string::npos; };
     std::string czech;
     if (has("another program uses it"))
-        czech = "UDP port u\x9e pou\x9e\xedv\xe1 jin\xfd program";
+        czech = tr("UDP port u\x9e pou\x9e\xedv\xe1 jin\xfd program");
     else if (has("it is not permitted"))
-        czech = "UDP port nen\xed dovoleno otev\xf8\xedt";
+        czech = tr("UDP port nen\xed dovoleno otev\xf8\xedt");
     else if (has("cannot be opened"))
-        czech = "UDP port nelze otev\xf8\xedt";
+        czech = tr("UDP port nelze otev\xf8\xedt");
     else if (has("IPv6"))
-        czech = "adresy IPv6 zat\xedm nejsou podporov\xe1ny";
+        czech = tr("adresy IPv6 zat\xedm nejsou podporov\xe1ny");
     else if (has("is not known"))
-        czech = "adresa nen\xed zn\xe1m\xe1";
+        czech = tr("adresa nen\xed zn\xe1m\xe1");
     else
         czech = reason;
-    return {"S\xed\x9d nelze pou\x9e\xedt: " + czech, reason};
+    return {trWith(N_("S\xed\x9d nelze pou\x9e\xedt: %s"), {czech}), reason};
 }
 
 NetworkNotice forwardNotice(const ForwardStatus& status, uint16_t port) {
     std::string udp = "UDP port " + std::to_string(port);
     switch (status.state) {
     case ForwardState::ASKING:
-        return {"Pt\xe1m se routeru na p\xf8"
-                "esm\xec"
-                "rov\xe1n\xed portu",
+        return {tr("Pt\xe1m se routeru na p\xf8"
+                   "esm\xec"
+                   "rov\xe1n\xed portu"),
                 "asking the router to forward " + udp};
     case ForwardState::FORWARDED: {
         if (status.externalAddress.empty())
-            return {"Router p\xf8"
-                    "esm\xec"
-                    "rov\xe1v\xe1 port " +
-                        std::to_string(status.externalPort),
+            return {trWith(N_("Router p\xf8"
+                              "esm\xec"
+                              "rov\xe1v\xe1 port %s"),
+                           {std::to_string(status.externalPort)}),
                     "the router forwards " + udp + " to this machine (" + status.method +
                         ") from its port " + std::to_string(status.externalPort) +
                         "; it does not say its outer address"};
         std::string where = status.externalAddress + ":" + std::to_string(status.externalPort);
-        return {"Adresa p\xf8"
-                "es router: " +
-                    where,
+        return {trWith(N_("Adresa p\xf8"
+                          "es router: %s"),
+                       {where}),
                 "the router forwards " + udp + " to this machine (" + status.method +
                     "); it is reached from outside at " + where};
     }
     case ForwardState::NONE:
         break;
     }
-    std::string byHand = "p\xf8"
-                         "esm\xec"
-                         "rujte UDP port " +
-                         std::to_string(port) + " ru\xe8n\xec";
-    return {(status.refused ? "Router odm\xedtl p\xf8"
-                              "esm\xec"
-                              "rovat port:\n"
-                            : "\x8e\xe1"
-                              "dn\xfd router neodpov\xec"
-                              "d\xec"
-                              "l:\n") +
+    std::string byHand = trWith(N_("p\xf8"
+                                   "esm\xec"
+                                   "rujte UDP port %s ru\xe8n\xec"),
+                                {std::to_string(port)});
+    return {std::string(status.refused ? tr("Router odm\xedtl p\xf8"
+                                            "esm\xec"
+                                            "rovat port:\n")
+                                       : tr("\x8e\xe1"
+                                            "dn\xfd router neodpov\xec"
+                                            "d\xec"
+                                            "l:\n")) +
                 byHand,
             "no router forwards " + udp + " (" + status.reason + "); forward it to this machine " +
                 "by hand to be joined from outside this network"};
