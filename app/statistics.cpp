@@ -95,15 +95,15 @@ void writeMatchEnd(HDC dc) {
                     CLIP_TT_ALWAYS, PROOF_QUALITY, FF_DECORATIVE | DEFAULT_PITCH, "matisse ITC");
     HGDIOBJ kept = SelectObject(dc, headline);
     char text[64];
-    writeNotice(dc, "Konec z\xe1pasu", 228, 220);
-    std::snprintf(text, sizeof text, "Z\xe1pas vyhr\xe1l tank %d", winner + 1);
+    writeNotice(dc, tr("Konec z\xe1pasu"), 228, 220);
+    std::snprintf(text, sizeof text, tr("Z\xe1pas vyhr\xe1l tank %d"), winner + 1);
     writeNotice(dc, text, 140, 270);
     std::snprintf(text, sizeof text, "%d : %d", static_cast<int>(roundScore.wins[winner]),
                   static_cast<int>(roundScore.wins[1 - winner]));
     writeNotice(dc, text, 340, 320);
     SelectObject(dc, kept);
     DeleteObject(headline);
-    writeLine(dc, {"Enter nebo Start: nov\xfd z\xe1pas", RGB(0, 240, 0), 300, 370});
+    writeLine(dc, {tr("Enter nebo Start: nov\xfd z\xe1pas"), RGB(0, 240, 0), 300, 370});
 }
 
 // The match driver's notice (a replay's speed, its end, the network's state), yellow over red
