@@ -25,7 +25,11 @@ bool sameSettings(const Settings& a, const Settings& b) {
             if (a.keys[player][index] != b.keys[player][index])
                 return false;
     }
-    return a.fullScreen == b.fullScreen && a.refreshRate == b.refreshRate;
+    return a.fullScreen == b.fullScreen && a.refreshRate == b.refreshRate &&
+           a.language == b.language && a.matchRounds == b.matchRounds && a.volume == b.volume &&
+           a.statistics == b.statistics && a.recordings == b.recordings && a.joined == b.joined &&
+           a.network.routerForwarding == b.network.routerForwarding &&
+           a.network.inputDelay == b.network.inputDelay;
 }
 
 } // namespace
@@ -34,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings settings;
     std::vector<SettingsProblem> problems;
     readSettings(std::string_view(reinterpret_cast<const char*>(data), size), settings, problems);
-    if (settings.refreshRate < 1 || settings.refreshRate > 1000)
+    // 0 is auto: the screen's rate.
+    if (settings.refreshRate > 1000 || settings.volume < 0 || settings.volume > 100)
         std::abort();
     for (int player = 0; player < PLAYER_COUNT; ++player) {
         int pad = settings.pads[player];
