@@ -1,6 +1,7 @@
 // Host and join through the menus alone, two programs side by side in windows: one hosts on a
-// port typed into its host screen, the other types 127.0.0.1 and the port into its join screen;
-// both begin the network match, and the joiner remembers the address in its settings file.
+// port typed into its host screen with its pass phrase turned off, the other types 127.0.0.1 and
+// the port into its join screen; both begin the network match, and the joiner remembers the
+// address in its settings file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,8 +56,10 @@ TEST(MenuNetwork, HostAndJoinThroughTheMenus) {
     host.key("Down Down Return");
     host.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
     host.key(digitKeys(port));
+    host.key("Down Right"); // the pass phrase off
     host.key("Down Return");
-    ASSERT_TRUE(host.waitForCommandLine("--host " + port, START_SECONDS)) << host.commandLine();
+    ASSERT_TRUE(host.waitForCommandLine("--host " + port + " --unprotected", START_SECONDS))
+        << host.commandLine();
 
     MenuProgram joiner(joinHome, {"--menu", "--windowed"}, joinErrors);
     ASSERT_TRUE(joiner.focusWindow(START_SECONDS));
@@ -65,7 +68,7 @@ TEST(MenuNetwork, HostAndJoinThroughTheMenus) {
     joiner.key("Down Return"); // the port's field
     joiner.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
     joiner.key(digitKeys(port));
-    joiner.key("Down Down Down Return");
+    joiner.key("Down Down Down Down Return");
     ASSERT_TRUE(joiner.waitForCommandLine("--join 127.0.0.1:" + port, START_SECONDS))
         << joiner.commandLine();
 
