@@ -302,13 +302,22 @@ void rememberJoined(MenuContext& context, const std::string& address) {
     settingsChanged(context);
 }
 
+// A field's text as the panel's value column has room for it: a long one (an invite code) by
+// its end, where the typing is.
+std::string fieldShown(const std::string& text) {
+    constexpr size_t SHOWN = 11;
+    return text.size() <= SHOWN ? text : "..." + text.substr(text.size() - SHOWN);
+}
+
 // A field of the join form: accept types into it from now on.
 MenuItem joinField(JoinForm& form, const char* text, int field, std::string JoinForm::*value) {
     MenuItem item = action(text, [&form, field] {
         form.field = field;
         form.pick %= int(std::strlen(joinPicker(form)));
     });
-    item.value = [&form, field, value] { return form.*value + (form.field == field ? "_" : ""); };
+    item.value = [&form, field, value] {
+        return fieldShown(form.*value) + (form.field == field ? "_" : "");
+    };
     return item;
 }
 
