@@ -85,6 +85,6 @@ int main(int argc, char** argv) {
     exitCode = session.finish(exitCode);
     finishFrontEnd(line);
     if (!nextProgram().empty())
-        runProgram(nextProgram());
+        runProgram(nextProgram(), nextProgramInput());
     return exitCode;
 }

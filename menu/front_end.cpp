@@ -22,6 +22,7 @@
 #include "menu/mode_launch.h"
 #include "menu/recordings_folder.h"
 #include "menu/title_driver.h"
+#include "platform/clipboard.h"
 #include "platform/win32.h"
 #include "resources/resource_ids.h"
 
@@ -123,7 +124,7 @@ void launch(const ModeLaunch& mode) {
                          folder.c_str(), why.c_str());
         }
     }
-    chooseNextProgram(arguments);
+    chooseNextProgram(arguments, mode.input);
     PostQuitMessage(0);
 }
 
@@ -148,7 +149,16 @@ void takeTyped(WPARAM key) {
         navigator.erase();
         return;
     }
-    if (char c = typedOfVirtualKey(static_cast<int>(key))) {
+    const bool control = frontEnd->keysTaken.count(VK_CONTROL) != 0;
+    if (control && key == 'V') {
+        for (char c : clipboardText())
+            navigator.typed(c);
+        return;
+    }
+    char c = typedOfVirtualKey(static_cast<int>(key));
+    if (!c && !control)
+        c = letterOfVirtualKey(static_cast<int>(key));
+    if (c) {
         navigator.typed(c);
         return;
     }

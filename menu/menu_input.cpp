@@ -77,6 +77,10 @@ char typedOfVirtualKey(int virtualKey) {
     return 0;
 }
 
+char letterOfVirtualKey(int virtualKey) {
+    return virtualKey >= 'A' && virtualKey <= 'Z' ? static_cast<char>(virtualKey) : 0;
+}
+
 void MenuPads::holdCurrent(const XINPUT_GAMEPAD* const pads[XUSER_MAX_COUNT]) {
     held = allButtons(pads);
 }

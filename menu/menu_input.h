@@ -1,6 +1,6 @@
-// What keys and pads say to the menus. Keys: arrows, Return, Escape, digits and '.' typed,
-// Backspace. Pads: d-pad or left stick to move (held, it repeats), A or Start to choose, B back;
-// Back/Select opens and closes the match menu.
+// What keys and pads say to the menus. Keys: arrows, Return, Escape, digits, '.' and letters
+// typed, Backspace (Ctrl+V pastes). Pads: d-pad or left stick to move (held, it repeats), A or
+// Start to choose, B back; Back/Select opens and closes the match menu.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 std::optional<MenuKey> menuKeyOfVirtualKey(int virtualKey);
 // '0' to '9' and '.' for the keys that type them; 0 for any other.
 char typedOfVirtualKey(int virtualKey);
+// 'A' to 'Z' for the letter keys; 0 for any other.
+char letterOfVirtualKey(int virtualKey);
 
 struct PadEvents {
     std::vector<MenuKey> keys;

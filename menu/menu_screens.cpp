@@ -35,8 +35,6 @@ constexpr unsigned RATES[] = {25, 30, 40, 50, 60, 75, 100, 120, 144};
 constexpr int PAD_CHOICES[] = {PAD_ANY, PAD_NONE, 0, 1, 2, 3};
 constexpr Language LANGUAGES[] = {Language::Czech, Language::English, Language::Automatic};
 constexpr const char* COMPUTER_TANKS[] = {"2", "1", "both"};
-constexpr const char* PICKER = "0123456789.";
-constexpr size_t LONGEST_ADDRESS = 64;
 constexpr size_t LONGEST_SETTINGS_FILE = 64 * 1024;
 
 struct LevelTitle {
@@ -271,12 +269,17 @@ ScreenBuilder hostScreen(MenuContext& context) {
                 port = unsigned(std::clamp(int(port) + step, 1, 65535));
                 context.hostPort = std::to_string(port);
             }));
+        screen.items.push_back(choice(
+            "Chr\xe1nit heslem:",
+            [&context] { return std::string(context.hostProtected ? tr("ano") : tr("ne")); },
+            [&context](int) { context.hostProtected = !context.hostProtected; }));
         screen.items.push_back(action("\xc8"
                                       "ekat na soupe\xf8"
                                       "e",
                                       [&context] {
                                           if (unsigned port = portOf(context.hostPort))
-                                              context.launch(hostLaunch(port));
+                                              context.launch(
+                                                  hostLaunch(port, context.hostProtected));
                                       }));
         addBack(context, screen);
         screen.typed = [&context](char c) { typeDigit(context.hostPort, c); };
@@ -290,13 +293,6 @@ ScreenBuilder hostScreen(MenuContext& context) {
     };
 }
 
-void typeIntoJoin(JoinForm& form, char c) {
-    if (form.field == 1)
-        typeDigit(form.port, c);
-    else if (form.address.size() < LONGEST_ADDRESS)
-        form.address += c;
-}
-
 void rememberJoined(MenuContext& context, const std::string& address) {
     std::vector<std::string>& joined = context.settings.joined;
     joined.erase(std::remove(joined.begin(), joined.end(), address), joined.end());
@@ -306,53 +302,68 @@ void rememberJoined(MenuContext& context, const std::string& address) {
     settingsChanged(context);
 }
 
+// A field's text as the panel's value column has room for it: a long one (an invite code) by
+// its end, where the typing is.
+std::string fieldShown(const std::string& text) {
+    constexpr size_t SHOWN = 11;
+    return text.size() <= SHOWN ? text : "..." + text.substr(text.size() - SHOWN);
+}
+
+// A field of the join form: accept types into it from now on.
+MenuItem joinField(JoinForm& form, const char* text, int field, std::string JoinForm::*value) {
+    MenuItem item = action(text, [&form, field] {
+        form.field = field;
+        form.pick %= int(std::strlen(joinPicker(form)));
+    });
+    item.value = [&form, field, value] {
+        return fieldShown(form.*value) + (form.field == field ? "_" : "");
+    };
+    return item;
+}
+
 ScreenBuilder joinScreen(MenuContext& context) {
     return [&context] {
         JoinForm& form = context.join;
         MenuScreen screen;
         screen.title = tr("P\xf8ipojit se k z\xe1pasu");
-        MenuItem address = action("Adresa:", [&form] { form.field = 0; });
-        address.value = [&form] { return form.address + (form.field == 0 ? "_" : ""); };
-        screen.items.push_back(address);
-        MenuItem port = action("Port:", [&form] { form.field = 1; });
-        port.value = [&form] { return form.port + (form.field == 1 ? "_" : ""); };
-        screen.items.push_back(port);
+        screen.items.push_back(joinField(form,
+                                         N_("Adresa nebo k\xf3"
+                                            "d:"),
+                                         JOIN_ADDRESS, &JoinForm::address));
+        screen.items.push_back(joinField(form, N_("Port:"), JOIN_PORT, &JoinForm::port));
+        screen.items.push_back(joinField(form, N_("Heslo:"), JOIN_PHRASE, &JoinForm::phrase));
         MenuItem picker = choice(
-            "P\xf8idat znak:", [&form] { return std::string("< ") + PICKER[form.pick] + " >"; },
-            [&form](int step) { form.pick = wrapped(form.pick, step, int(std::strlen(PICKER))); });
-        picker.action = [&form] { typeIntoJoin(form, PICKER[form.pick]); };
+            "P\xf8idat znak:",
+            [&form] { return std::string("< ") + joinPicker(form)[form.pick] + " >"; },
+            [&form](int step) {
+                form.pick = wrapped(form.pick, step, int(std::strlen(joinPicker(form))));
+            });
+        picker.action = [&form] { typeIntoJoin(form, joinPicker(form)[form.pick]); };
         screen.items.push_back(picker);
-        screen.items.push_back(action("Smazat znak", [&form] {
-            std::string& text = form.field == 1 ? form.port : form.address;
-            if (!text.empty())
-                text.pop_back();
-        }));
+        screen.items.push_back(action("Smazat znak", [&form] { eraseInJoin(form); }));
         for (const std::string& recent : context.settings.joined) {
             MenuItem item = action("Naposledy:", [&form, recent] {
                 form.address = recent;
-                form.field = 0;
+                form.field = JOIN_ADDRESS;
+                form.pick %= int(std::strlen(joinPicker(form)));
             });
             item.value = [recent] { return recent; };
             screen.items.push_back(item);
         }
-        screen.items.push_back(action("P\xf8ipojit", [&context, &form] {
-            unsigned port = portOf(form.port);
-            if (form.address.empty() || port == 0)
+        const JoinChoice chosen = joinChoice(form);
+        MenuItem join = action("P\xf8ipojit", [&context, chosen] {
+            if (!chosen.ready)
                 return;
-            rememberJoined(context, form.address);
-            context.launch(joinLaunch(form.address, port));
-        }));
+            if (!chosen.remembered.empty())
+                rememberJoined(context, chosen.remembered);
+            context.launch(chosen.launch);
+        });
+        screen.items.push_back(join);
         addBack(context, screen);
         screen.typed = [&form](char c) { typeIntoJoin(form, c); };
-        screen.erase = [&form] {
-            std::string& text = form.field == 1 ? form.port : form.address;
-            if (!text.empty())
-                text.pop_back();
-        };
-        if (form.address.empty())
-            screen.note = tr("Napi\x9a adresu, nebo ji slo\x9e ze znak\xf9.");
-        else if (!portOf(form.port))
-            screen.note = tr("Port je \xe8\xedslo od 1 do 65535.");
+        screen.erase = [&form] { eraseInJoin(form); };
+        if (chosen.note)
+            screen.note = tr(chosen.note);
         return screen;
     };
 }

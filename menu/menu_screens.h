@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "menu/join_form.h"
 #include "menu/mode_launch.h"
 #include "menu/navigator.h"
 #include "menu/recordings_folder.h"
-
-struct JoinForm {
-    std::string address;
-    std::string port = "24680";
-    int field = 0; // the field typed into: 0 the address, 1 the port
-    int pick = 0;  // the digit picker's character
-};
 
 struct MenuContext {
     Navigator* navigator = nullptr;
@@ -36,6 +30,7 @@ struct MenuContext {
     int computerTanks = 0;
     int computerLevel = -1; // -1: normal
     std::string hostPort = "24680";
+    bool hostProtected = true;
     JoinForm join;
     std::vector<RecordingEntry> replays;
 };

@@ -34,7 +34,7 @@ struct MenuScreen {
     // A line under the items: what the screen wants to say (a key refused, a network match
     // that goes on behind the menu).
     std::string note;
-    // Characters typed while the screen is open (digits and '.'), and Backspace.
+    // Characters typed or pasted while the screen is open, and Backspace.
     std::function<void(char)> typed;
     std::function<void()> erase;
 };

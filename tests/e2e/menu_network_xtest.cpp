@@ -1,9 +1,14 @@
 // Host and join through the menus alone, two programs side by side in windows: one hosts on a
-// port typed into its host screen, the other types 127.0.0.1 and the port into its join screen;
-// both begin the network match, and the joiner remembers the address in its settings file.
+// port typed into its host screen with its pass phrase turned off, the other types 127.0.0.1 and
+// the port into its join screen; both begin the network match, and the joiner remembers the
+// address in its settings file. Then the same with the pass phrase on: the joiner types it into
+// its join screen, and it reaches the joining program on its standard input, never on its command
+// line, in its terminal or in its settings file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <fstream>
@@ -55,8 +60,10 @@ TEST(MenuNetwork, HostAndJoinThroughTheMenus) {
     host.key("Down Down Return");
     host.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
     host.key(digitKeys(port));
+    host.key("Down Right"); // the pass phrase off
     host.key("Down Return");
-    ASSERT_TRUE(host.waitForCommandLine("--host " + port, START_SECONDS)) << host.commandLine();
+    ASSERT_TRUE(host.waitForCommandLine("--host " + port + " --unprotected", START_SECONDS))
+        << host.commandLine();
 
     MenuProgram joiner(joinHome, {"--menu", "--windowed"}, joinErrors);
     ASSERT_TRUE(joiner.focusWindow(START_SECONDS));
@@ -65,12 +72,65 @@ TEST(MenuNetwork, HostAndJoinThroughTheMenus) {
     joiner.key("Down Return"); // the port's field
     joiner.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
     joiner.key(digitKeys(port));
-    joiner.key("Down Down Down Return");
+    joiner.key("Down Down Down Down Return");
     ASSERT_TRUE(joiner.waitForCommandLine("--join 127.0.0.1:" + port, START_SECONDS))
         << joiner.commandLine();
 
     EXPECT_TRUE(waitForText(hostErrors, BEGINS, START_SECONDS)) << readFile(hostErrors);
     EXPECT_TRUE(waitForText(joinErrors, BEGINS, START_SECONDS)) << readFile(joinErrors);
+    EXPECT_NE(readFile(joinHome.settingsFile()).find("joined = 127.0.0.1\n"), std::string::npos);
+}
+
+// The keys that type a pass phrase (its letters in lower case, as a player types them).
+std::string phraseKeys(const std::string& phrase) {
+    std::string keys;
+    for (char c : phrase)
+        if (c != '-')
+            keys += (keys.empty() ? "" : " ") + std::string(1, char(std::tolower(c)));
+    return keys;
+}
+
+TEST(MenuNetwork, JoinWithThePassPhraseTypedIntoTheJoinScreen) {
+    TestHome hostHome, joinHome;
+    const std::string port = std::to_string(30000 + (getpid() + 7) % 20000);
+    const std::string phrase = "K7QM-2HXD-9RTV-4WNB";
+    const std::string hostErrors = (hostHome.path() / "stderr").string();
+    const std::string joinErrors = (joinHome.path() / "stderr").string();
+
+    // The host's secret of the test's choosing; the joiner knows it only from the keys typed.
+    setenv("DUEL_TEST_PASS_PHRASE", phrase.c_str(), 1);
+    MenuProgram host(hostHome, {"--menu", "--windowed"}, hostErrors);
+    unsetenv("DUEL_TEST_PASS_PHRASE");
+    ASSERT_TRUE(host.focusWindow(START_SECONDS));
+    host.key("Down Down Return");
+    host.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
+    host.key(digitKeys(port));
+    host.key("Down Down Return"); // protected, as the screen starts
+    ASSERT_TRUE(host.waitForCommandLine("--host " + port, START_SECONDS)) << host.commandLine();
+    EXPECT_EQ(host.commandLine().find("--unprotected"), std::string::npos) << host.commandLine();
+
+    MenuProgram joiner(joinHome, {"--menu", "--windowed"}, joinErrors);
+    ASSERT_TRUE(joiner.focusWindow(START_SECONDS));
+    joiner.key("Down Down Down Return");
+    joiner.key(digitKeys("127.0.0.1"));
+    joiner.key("Down Return"); // the port's field
+    joiner.key("BackSpace BackSpace BackSpace BackSpace BackSpace");
+    joiner.key(digitKeys(port));
+    joiner.key("Down Return"); // the pass phrase's field
+    joiner.key(phraseKeys(phrase));
+    joiner.key("Down Down Down Return");
+    ASSERT_TRUE(
+        joiner.waitForCommandLine("--join 127.0.0.1:" + port + " --secret -", START_SECONDS))
+        << joiner.commandLine();
+
+    EXPECT_TRUE(waitForText(hostErrors, BEGINS, START_SECONDS)) << readFile(hostErrors);
+    EXPECT_TRUE(waitForText(joinErrors, BEGINS, START_SECONDS)) << readFile(joinErrors);
+    const std::string compact = phrase.substr(0, 4) + phrase.substr(5, 4);
+    for (const std::string& seen :
+         {joiner.commandLine(), readFile(joinErrors), readFile(joinHome.settingsFile())}) {
+        EXPECT_EQ(seen.find(phrase), std::string::npos) << seen;
+        EXPECT_EQ(seen.find(compact), std::string::npos) << seen;
+    }
     EXPECT_NE(readFile(joinHome.settingsFile()).find("joined = 127.0.0.1\n"), std::string::npos);
 }
 
