@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/display_mode.h"
+#include "app/setting_words.h"
 #include "app/settings.h"
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
@@ -20,22 +21,6 @@ constexpr const char* TANK_NAMES[PLAYER_COUNT] = {"tank1", "tank2"};
 constexpr unsigned LOWEST_RATE = 1, HIGHEST_RATE = 1000;
 // Longer lines are no settings line; they are reported cut to this.
 constexpr size_t LONGEST_LINE = 200, SHOWN_VALUE = 40;
-
-std::string_view trimmed(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // A value as the problem shows it: printable ASCII only, cut short.
 std::string shown(std::string_view value) {
