@@ -82,9 +82,13 @@ TEST_F(RouterForwarding, TheJoinerReachesTheHostByItsInviteCodeThroughTheForward
     EXPECT_TRUE(forwardsWithin(lab, true, 5)) << lab.natRules();
 
     // One key puts the invite code on the clipboard; it names the router's outer address.
+    // A loaded machine may take a while to see the key: press it again now and then, for up
+    // to a minute, until the clipboard holds the code.
     std::string code;
-    for (int tries = 0; tries < 20 && code.empty(); ++tries) {
-        host->key("key", "c");
+    for (int tries = 0; tries < 120 && code.empty(); ++tries) {
+        if (tries % 10 == 0)
+            host->key("key", "c");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         code = program_run::output("DISPLAY=" + hostScreen.name() +
                                    " timeout 5 xclip -o -selection clipboard 2>/dev/null");
     }
