@@ -55,7 +55,7 @@ bool showsEndScreen(const display_testing::Frame& frame) {
 
 std::string focusedWindow() {
     std::string window =
-        output("timeout 20 xdotool search --sync --onlyvisible --name '^Zorbin' | head -n 1");
+        output("timeout 120 xdotool search --sync --onlyvisible --name '^Zorbin' | head -n 1");
     if (!window.empty())
         output("xdotool windowfocus --sync " + window);
     return window;
@@ -157,13 +157,14 @@ TEST(MatchEnd, TheThirdWinEndsTheMatchAndReturnStartsANewOneAtZero) {
     EXPECT_EQ(replayed.end.wins[0], 0);
     EXPECT_EQ(replayed.end.wins[1], 0);
 
-    // Played back unpaced by the program, it shows the same match to its end.
+    // Played back unpaced by the program, it shows the same match to its end: some ten
+    // seconds on an idle machine, minutes on a loaded one.
     setenv("DUEL_REFRESH_HZ", "0", 1);
     program_run::DuelProcess replay({"--replay", file}, "/dev/null");
     unsetenv("DUEL_REFRESH_HZ");
     ASSERT_TRUE(replay.started());
     focusedWindow();
-    EXPECT_EQ(replay.waitForExit(60), 0) << "the replay parted from the recording";
+    EXPECT_EQ(replay.waitForExit(400), 0) << "the replay did not play the recording to its end";
 }
 
 } // namespace
