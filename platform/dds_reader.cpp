@@ -7,6 +7,8 @@
 
 #include <squish.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr size_t HEADER_END = 128; // the magic and the 124-byte header
@@ -64,6 +66,23 @@ uint32_t straightened(uint32_t value, uint32_t alpha) {
     return straight > 255 ? 255 : straight;
 }
 
+// Block by block on this thread: the library's whole-picture call starts a team of threads for
+// every picture, which for the game's small textures costs far more than the decoding, and
+// keeps every core of a loaded machine busy while it waits.
+void decodeBlocks(const uint8_t* blocks, uint32_t width, uint32_t height, int squishFlags,
+                  uint64_t blockBytes, uint8_t* rgba) {
+    uint8_t block[4 * 4 * 4];
+    for (uint32_t top = 0; top < height; top += 4)
+        for (uint32_t left = 0; left < width; left += 4) {
+            squish::Decompress(block, blocks, squishFlags);
+            blocks += blockBytes;
+            for (uint32_t y = top; y < top + 4 && y < height; ++y)
+                for (uint32_t x = left; x < left + 4 && x < width; ++x)
+                    std::memcpy(rgba + (size_t(y) * width + x) * 4,
+                                block + ((y - top) * 4 + (x - left)) * 4, 4);
+        }
+}
+
 bool decodeCompressed(const uint8_t* data, size_t size, uint32_t width, uint32_t height,
                       int squishFlags, bool premultiplied, DecodedImage& out) {
     uint64_t blocks = uint64_t((width + 3) / 4) * ((height + 3) / 4);
@@ -71,7 +90,7 @@ bool decodeCompressed(const uint8_t* data, size_t size, uint32_t width, uint32_t
     if (!spanHolds(size, HEADER_END, blocks * blockBytes))
         return false;
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    squish::DecompressImage(rgba.data(), int(width), int(height), data + HEADER_END, squishFlags);
+    decodeBlocks(data + HEADER_END, width, height, squishFlags, blockBytes, rgba.data());
     out.width = width;
     out.height = height;
     out.pixels.resize(size_t(width) * height);
