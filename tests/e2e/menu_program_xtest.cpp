@@ -106,6 +106,9 @@ TEST_P(MenuProgramTest, ReplayGivesTheTitleBackWhenItEnds) {
         << program.commandLine();
     ASSERT_TRUE(program.waitForCommandLine("--replay", START_SECONDS, false))
         << program.commandLine();
+    // The title's new window gets the focus a window manager would give it: with none, the
+    // focus may stay with the replay's window that is gone.
+    ASSERT_TRUE(program.focusWindow(START_SECONDS));
     EXPECT_TRUE(program.waitForTitle(START_SECONDS));
 }
 
