@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cinttypes>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "input/fnv1a.h"
+#include "input/printable_text.h"
 #include "input/recording.h"
 #include "input/rounds.h"
 #include "resources/translation.h"
@@ -175,7 +177,7 @@ RecordingProblem parseRecording(const unsigned char* data, size_t size, Recordin
     uint32_t version = 0;
     if (!in.take(version))
         return problem(RecordingError::CutShort);
-    if (version != RECORDING_VERSION)
+    if (version < RECORDING_OLDEST_VERSION || version > RECORDING_VERSION)
         return problem(RecordingError::OtherVersion, version);
     uint16_t buildLength = 0;
     if (!in.take(buildLength))
@@ -183,8 +185,8 @@ RecordingProblem parseRecording(const unsigned char* data, size_t size, Recordin
     if (buildLength > RECORDING_MAX_BUILD)
         return problem(RecordingError::Damaged);
     Recording read;
-    if (!in.take(read.build, buildLength) || !in.take(read.seed) || !in.take(read.digestEvery) ||
-        !in.take(read.startDigest))
+    if (!in.take(read.build, buildLength) || (version >= 2 && !in.take(read.behaviour)) ||
+        !in.take(read.seed) || !in.take(read.digestEvery) || !in.take(read.startDigest))
         return problem(RecordingError::CutShort);
     RecordingProblem result = parseRecords(in, data, read);
     if (result.error == RecordingError::None)
@@ -300,6 +302,24 @@ const char* buildIdentity() {
     return DUEL_BUILD_IDENTITY;
 }
 
+std::string otherBuildWarning(const Recording& recording, uint64_t behaviour) {
+    std::string made = printableText(recording.build);
+    if (recording.behaviour != 0) {
+        if (recording.behaviour == behaviour)
+            return {};
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "its match behaves as %016" PRIx64 ", this program's as %016" PRIx64,
+                      recording.behaviour, behaviour);
+        return "the recording was made by " + made + ", this is " + buildIdentity() + "; " +
+               text + ", so its digests may part";
+    }
+    if (recording.build == buildIdentity())
+        return {};
+    return "the recording was made by " + made + ", this is " + buildIdentity() +
+           "; its digests may part";
+}
+
 RecordingWriter::RecordingWriter(const std::string& path, int flushMilliseconds)
     : path(path), flushMilliseconds(flushMilliseconds), checksum(FNV1A_START) {
     // Only looked at: a FIFO, a device or a folder under the name is refused, never opened.
@@ -375,13 +395,15 @@ void RecordingWriter::flush() {
     held.clear();
 }
 
-void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest) {
+void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest,
+                            uint64_t behaviour) {
     put(MAGIC, sizeof MAGIC);
     putValue(RECORDING_VERSION);
     std::string build = buildIdentity();
     build.resize(std::min(build.size(), RECORDING_MAX_BUILD));
     putValue(static_cast<uint16_t>(build.size()));
     put(build.data(), build.size());
+    putValue(behaviour);
     putValue(seed);
     putValue(digestEvery);
     putValue(startDigest);

@@ -17,7 +17,7 @@ namespace {
 void writeRecording(const DivergenceReport& report, const std::string& path) {
     const RollbackSession& session = *report.session;
     RecordingWriter writer(path);
-    writer.begin(report.seed, 1, report.startDigest);
+    writer.begin(report.seed, 1, report.startDigest, report.behaviour);
     int local = session.localPlayer();
     uint32_t last = report.divergence.step;
     for (uint32_t step = 0; step <= last && step < session.confirmedSteps(); ++step) {
