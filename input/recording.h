@@ -6,7 +6,8 @@
 // program that played it (u64, input/behaviour_digest.h; 0: not known); the seed (u32); the
 // digest interval (u32); the digest before the first step (u64). Then records, each a tag byte: 'S' a step (player 0's
 // actions, player 1's, flags: 1 pause, 2 next round; the clock as f32); 'D' a digest (the
-// steps so far, u32; the digest, u64); 'E' the end (the steps, u32; the FNV-1a digest of
+// steps so far, u32; the digest, u64); from version 2 on also 'C', the same for the digest of
+// the state without the cosmetic particles (a network match's, input/match_state.h); 'E' the end (the steps, u32; the FNV-1a digest of
 // every byte before the 'E', u64), the last bytes of the file. A file that ends after a whole
 // record without the end record is read as far as it goes. A match of a set length has,
 // before its first step, 'M' the rounds to win it (u32, 1 to 99); without it, as in the
@@ -34,6 +35,7 @@ constexpr size_t RECORDING_MAX_BUILD = 200;
 struct RecordedDigest {
     uint32_t steps; // the digest after this many steps
     uint64_t digest;
+    bool withoutParticles = false; // matchStateDigestWithoutParticles rather than matchStateDigest
 };
 
 struct Recording {
@@ -115,6 +117,8 @@ class RecordingWriter {
     void matchLength(uint32_t roundsToWin);
     void step(const StepInput& input);
     void digest(uint32_t steps, uint64_t value);
+    // A digest of the state without the particles.
+    void digestWithoutParticles(uint32_t steps, uint64_t value);
     // Writes the end record and renames the file over path; false when any write failed
     // (what was written then takes the name all the same).
     bool finish();

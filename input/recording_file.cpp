@@ -27,6 +27,7 @@ namespace {
 constexpr unsigned char MAGIC[8] = {'D', 'U', 'E', 'L', 'R', 'E', 'C', 0x1A};
 constexpr unsigned char TAG_STEP = 'S';
 constexpr unsigned char TAG_DIGEST = 'D';
+constexpr unsigned char TAG_DIGEST_WITHOUT_PARTICLES = 'C';
 constexpr unsigned char TAG_END = 'E';
 constexpr unsigned char TAG_MATCH = 'M';
 
@@ -83,7 +84,8 @@ bool validClock(float clock, float previous) {
     return std::isfinite(clock) && clock >= previous;
 }
 
-RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& out) {
+RecordingProblem parseRecords(Bytes& in, const unsigned char* data, uint32_t version,
+                              Recording& out) {
     float previousClock = 0;
     for (;;) {
         unsigned char tag = 0;
@@ -110,8 +112,9 @@ RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& o
             step.newRound = (flags & FLAG_NEW_ROUND) ? 1 : 0;
             previousClock = step.clock;
             out.steps.push_back(step);
-        } else if (tag == TAG_DIGEST) {
+        } else if (tag == TAG_DIGEST || (tag == TAG_DIGEST_WITHOUT_PARTICLES && version >= 2)) {
             RecordedDigest digest;
+            digest.withoutParticles = tag == TAG_DIGEST_WITHOUT_PARTICLES;
             if (!in.take(digest.steps) || !in.take(digest.digest))
                 return problem(RecordingError::CutShort);
             bool inOrder = out.digests.empty() || out.digests.back().steps < digest.steps;
@@ -188,7 +191,7 @@ RecordingProblem parseRecording(const unsigned char* data, size_t size, Recordin
     if (!in.take(read.build, buildLength) || (version >= 2 && !in.take(read.behaviour)) ||
         !in.take(read.seed) || !in.take(read.digestEvery) || !in.take(read.startDigest))
         return problem(RecordingError::CutShort);
-    RecordingProblem result = parseRecords(in, data, read);
+    RecordingProblem result = parseRecords(in, data, version, read);
     if (result.error == RecordingError::None)
         out = std::move(read);
     return result;
@@ -425,6 +428,13 @@ void RecordingWriter::step(const StepInput& input) {
     putValue(input.clock);
     ++steps;
     ++heldSteps;
+    endRecord();
+}
+
+void RecordingWriter::digestWithoutParticles(uint32_t stepCount, uint64_t value) {
+    putValue(TAG_DIGEST_WITHOUT_PARTICLES);
+    putValue(stepCount);
+    putValue(value);
     endRecord();
 }
 

@@ -26,7 +26,7 @@ void writeRecording(const DivergenceReport& report, const std::string& path) {
         inputs[1 - local] = session.remoteInputs()[step];
         writer.step(networkStepInput(step, inputs));
         if (std::optional<uint64_t> digest = session.confirmedDigest(step))
-            writer.digest(step + 1, *digest);
+            writer.digestWithoutParticles(step + 1, *digest);
     }
     if (!writer.finish())
         std::fprintf(stderr, "duel: the recording %s could not be written whole\n", path.c_str());

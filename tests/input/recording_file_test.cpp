@@ -210,6 +210,29 @@ TEST_F(RecordingFile, ABadFileGetsItsProblemInBothLanguages) {
     }
 }
 
+// A network match's digests leave the particles out; the replay has to know which kind it meets.
+TEST_F(RecordingFile, TheKindOfEachDigestIsReadBack) {
+    RecordingWriter writer(path("kinds.rec"));
+    writer.begin(1, 1, 2, SAMPLE_BEHAVIOUR);
+    StepInput step;
+    for (int i = 1; i <= 2; ++i) {
+        step.clock = 25.0f * i;
+        writer.step(step);
+        if (i == 1)
+            writer.digest(1, 11);
+        else
+            writer.digestWithoutParticles(2, 22);
+    }
+    ASSERT_TRUE(writer.finish());
+    Recording read;
+    ASSERT_EQ(loadRecording(path("kinds.rec"), read).error, RecordingError::None);
+    ASSERT_EQ(read.digests.size(), 2u);
+    EXPECT_FALSE(read.digests[0].withoutParticles);
+    EXPECT_EQ(read.digests[0].digest, 11u);
+    EXPECT_TRUE(read.digests[1].withoutParticles);
+    EXPECT_EQ(read.digests[1].digest, 22u);
+}
+
 // A file of the first format, written before recordings held the behaviour digest, reads
 // with the digest not known and everything else as it was written.
 TEST_F(RecordingFile, AFileOfTheFirstFormatIsReadWithoutABehaviourDigest) {

@@ -13,7 +13,11 @@ void writeRecording(const std::string& path, const Recording& recording) {
     for (size_t step = 0; step < recording.steps.size(); ++step) {
         writer.step(recording.steps[step]);
         if (digest < recording.digests.size() && recording.digests[digest].steps == step + 1) {
-            writer.digest(recording.digests[digest].steps, recording.digests[digest].digest);
+            const RecordedDigest& d = recording.digests[digest];
+            if (d.withoutParticles)
+                writer.digestWithoutParticles(d.steps, d.digest);
+            else
+                writer.digest(d.steps, d.digest);
             ++digest;
         }
     }
