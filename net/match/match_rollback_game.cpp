@@ -1,5 +1,7 @@
 #include "net/match/match_rollback_game.h"
 
+#include <algorithm>
+
 #include "game/game_world.h"
 #include "game/match_scene.h"
 #include "input/match_state.h"
@@ -94,16 +96,18 @@ void MatchRollbackGame::correctionStarted(uint32_t fromStep) {
     if (!playfield)
         return;
     ObjectList& particles = playfield->particles;
+    int32_t removed = 0;
     while (particles.head) {
         uint32_t made = static_cast<SmokePuff*>(particles.head->object)->madeInStep;
         if (made == PUFF_UNMARKED || made <= fromStep)
             break;
         particles.remove(particles.head);
+        ++removed;
     }
     heldPuffs = particles.head;
-    heldPuffCount = 0;
-    for (const ObjectListNode* node = heldPuffs; node; node = node->next)
-        ++heldPuffCount;
+    // For the overlay only, without a walk over them all: the last step's count less the ones
+    // removed (those that faded in that step counted too, until the next step counts again).
+    heldPuffCount = std::max(puffCount - removed, 0);
 }
 
 void MatchRollbackGame::correctionEnded() {
