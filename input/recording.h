@@ -4,14 +4,15 @@
 // The file, little-endian: the magic "DUELREC" and 0x1A; the format version (u32); the build
 // identity (u16 length, at most 200 bytes); from version 2 on the behaviour digest of the
 // program that played it (u64, input/behaviour_digest.h; 0: not known); the seed (u32); the
-// digest interval (u32); the digest before the first step (u64). Then records, each a tag byte: 'S' a step (player 0's
-// actions, player 1's, flags: 1 pause, 2 next round; the clock as f32); 'D' a digest (the
-// steps so far, u32; the digest, u64); from version 2 on also 'C', the same for the digest of
-// the state without the cosmetic particles (a network match's, input/match_state.h); 'E' the end (the steps, u32; the FNV-1a digest of
-// every byte before the 'E', u64), the last bytes of the file. A file that ends after a whole
-// record without the end record is read as far as it goes. A match of a set length has,
-// before its first step, 'M' the rounds to win it (u32, 1 to 99); without it, as in the
-// files written before, the rounds are endless.
+// digest interval (u32); the digest before the first step (u64). Then records, each a tag
+// byte: 'S' a step (player 0's actions, player 1's, flags: 1 pause, 2 next round; the clock as
+// f32); 'D' a digest (the steps so far, u32; the digest, u64); from version 2 on also 'C', the
+// same for the digest of the state without the cosmetic particles (a network match's,
+// input/match_state.h); 'E' the end (the steps, u32; the FNV-1a digest of every byte before
+// the 'E', u64), the last bytes of the file. A file that ends after a whole record without the
+// end record is read as far as it goes. A match of a set length has, before its first step,
+// 'M' the rounds to win it (u32, 1 to 99); without it, as in the files written before, the
+// rounds are endless.
 #pragma once
 
 #include <cstddef>

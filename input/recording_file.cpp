@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cinttypes>
 #include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -314,8 +314,8 @@ std::string otherBuildWarning(const Recording& recording, uint64_t behaviour) {
         std::snprintf(text, sizeof text,
                       "its match behaves as %016" PRIx64 ", this program's as %016" PRIx64,
                       recording.behaviour, behaviour);
-        return "the recording was made by " + made + ", this is " + buildIdentity() + "; " +
-               text + ", so its digests may part";
+        return "the recording was made by " + made + ", this is " + buildIdentity() + "; " + text +
+               ", so its digests may part";
     }
     if (recording.build == buildIdentity())
         return {};

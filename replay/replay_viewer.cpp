@@ -171,8 +171,8 @@ HRESULT ReplayViewer::runFrame(IDirect3DDevice7* device) {
     if (!opened) {
         opened = true;
         openedAt = timeGetTime();
-        std::string warning = otherBuildWarning(
-            recording, recording.behaviour != 0 ? behaviourDigest(device) : 0);
+        std::string warning =
+            otherBuildWarning(recording, recording.behaviour != 0 ? behaviourDigest(device) : 0);
         if (!warning.empty())
             std::fprintf(stderr, "duel: %s\n", warning.c_str());
         if (!replay.open(device))

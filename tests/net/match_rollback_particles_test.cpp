@@ -38,7 +38,7 @@ struct Standing {
 };
 
 struct PlayedRun {
-    std::vector<uint64_t> digests; // after each step
+    std::vector<uint64_t> digests;  // after each step
     std::vector<Standing> standing; // whenever every input so far had arrived
     RollbackFigures figures;
 };
@@ -147,8 +147,7 @@ TEST_P(CorrectedRuns, GiveThePlainRunsDigestsAndParticles) {
         for (size_t i = 0; i < std::min(a, b); ++i, ++compared) {
             const Puff& p = reference.particles[i];
             const Puff& q = after.particles[i];
-            float distance = std::hypot(p.position.x - q.position.x,
-                                        p.position.y - q.position.y,
+            float distance = std::hypot(p.position.x - q.position.x, p.position.y - q.position.y,
                                         p.position.z - q.position.z);
             farthest = std::max(farthest, distance);
             bool exact = p.colour == q.colour && p.size == q.size && distance == 0;

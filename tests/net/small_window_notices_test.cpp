@@ -34,8 +34,8 @@ std::string output(const std::string& command) {
 
 // The inside of the window, from xdotool's X=, Y=, WIDTH= and HEIGHT= lines.
 Geometry geometry(const std::string& display, const std::string& window) {
-    std::istringstream lines(output("DISPLAY=" + display +
-                                    " timeout 10 xdotool getwindowgeometry --shell " + window));
+    std::istringstream lines(
+        output("DISPLAY=" + display + " timeout 10 xdotool getwindowgeometry --shell " + window));
     Geometry g;
     for (std::string line; std::getline(lines, line);) {
         size_t equals = line.find('=');
@@ -89,9 +89,9 @@ TEST_P(SmallWindowNotices, StayInsideTheWindowAtItsTopRight) {
             inside = play::countPixels(frame, topRight, noticeRed);
             outside = play::countPixels(frame, everywhere, noticeRed) - inside;
             if (inside > 40) {
-                display_testing::savePng(frame, ("small-window-notices-" +
-                                                  std::to_string(wanted.width) + ".png")
-                                                     .c_str());
+                display_testing::savePng(
+                    frame,
+                    ("small-window-notices-" + std::to_string(wanted.width) + ".png").c_str());
                 break;
             }
         }

@@ -7,8 +7,7 @@
 
 void writeRecording(const std::string& path, const Recording& recording) {
     RecordingWriter writer(path);
-    writer.begin(recording.seed, recording.digestEvery, recording.startDigest,
-                 recording.behaviour);
+    writer.begin(recording.seed, recording.digestEvery, recording.startDigest, recording.behaviour);
     size_t digest = 0;
     for (size_t step = 0; step < recording.steps.size(); ++step) {
         writer.step(recording.steps[step]);
