@@ -55,6 +55,12 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
             exitCode = START_FAILED;
             return false;
         }
+        // One that holds the behaviour digest is compared at the replay's first frame.
+        if (recording.behaviour == 0) {
+            std::string warning = otherBuildWarning(recording, 0);
+            if (!warning.empty())
+                std::fprintf(stderr, "duel: %s\n", warning.c_str());
+        }
         if (recording.endMissing)
             std::fprintf(stderr,
                          "duel: the recording '%s' ends without its end record; it plays its "

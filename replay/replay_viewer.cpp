@@ -171,10 +171,13 @@ HRESULT ReplayViewer::runFrame(IDirect3DDevice7* device) {
     if (!opened) {
         opened = true;
         openedAt = timeGetTime();
-        std::string warning =
-            otherBuildWarning(recording, recording.behaviour != 0 ? behaviourDigest(device) : 0);
-        if (!warning.empty())
-            std::fprintf(stderr, "duel: %s\n", warning.c_str());
+        // A recording with the behaviour digest is compared here, where this program's can be
+        // computed; one without it was compared by its build as the program started.
+        if (recording.behaviour != 0) {
+            std::string warning = otherBuildWarning(recording, behaviourDigest(device));
+            if (!warning.empty())
+                std::fprintf(stderr, "duel: %s\n", warning.c_str());
+        }
         if (!replay.open(device))
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");
         forgetDrawnPoses();
