@@ -68,8 +68,8 @@ class MatchRollbackParticles : public testing::Test {
         saveMatchState(start);
     }
 
-    // Plays STEPS steps; the other player's inputs come every `late` steps, each batch of them
-    // `late` steps after its first (1: each at once, no prediction ever used).
+    // Plays STEPS steps. Every `late` steps the other player's inputs up to the step about to
+    // run arrive; the steps in between run on predictions (1: every input in time, none).
     PlayedRun play(uint32_t late, uint32_t pauseFrom, uint32_t pauseTo) {
         restoreMatchState(start);
         MatchRollbackGame game;
