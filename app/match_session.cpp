@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "input/printable_text.h"
 #include "input/rounds.h"
 #include "platform/win32.h"
 
@@ -56,10 +55,12 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
             exitCode = START_FAILED;
             return false;
         }
-        if (recording.build != buildIdentity())
-            std::fprintf(
-                stderr, "duel: the recording was made by %s, this is %s; its digests may part\n",
-                printableText(recording.build).c_str(), printableText(buildIdentity()).c_str());
+        // One that holds the behaviour digest is compared at the replay's first frame.
+        if (recording.behaviour == 0) {
+            std::string warning = otherBuildWarning(recording, 0);
+            if (!warning.empty())
+                std::fprintf(stderr, "duel: %s\n", warning.c_str());
+        }
         if (recording.endMissing)
             std::fprintf(stderr,
                          "duel: the recording '%s' ends without its end record; it plays its "

@@ -20,6 +20,7 @@
 #include "app/start_settings.h"
 #include "app/statistics.h"
 #include "game/match_scene.h"
+#include "input/behaviour_digest.h"
 #include "input/recording.h"
 #include "platform/d3dx.h"
 #include "platform/screen_capture.h"
@@ -105,7 +106,7 @@ StepRange rangeOf(const ExportRequest& request, uint32_t end) {
 class Export {
   public:
     Export(const ExportRequest& request, const Recording& recording)
-        : request(request), replay(recording) {}
+        : request(request), recording(recording), replay(recording) {}
 
     int run();
 
@@ -114,6 +115,7 @@ class Export {
     int writePictures(const StepRange& range);
 
     const ExportRequest& request;
+    const Recording& recording;
     SeekableReplay replay;
     VideoEncoder encoder;
     std::string soundPath;
@@ -209,6 +211,10 @@ int Export::run() {
         return fail("the off-screen display device cannot be started");
     pumpMessages();
     int exitCode = NOT_WRITTEN;
+    std::string warning = otherBuildWarning(
+        recording, recording.behaviour != 0 ? behaviourDigest(displayDevice()) : 0);
+    if (!warning.empty())
+        std::fprintf(stderr, "duel: %s\n", warning.c_str());
     if (!replay.open(displayDevice())) {
         fail("the recording does not replay: the match set-up differs from the recording's "
              "(made by another build?)");

@@ -53,9 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             StepTime * 1000 > MAX_STEP_MILLISECONDS + 1)
             std::abort();
         // The replay stops where the match parts from the recording.
-        if (digest < recording.digests.size() && recording.digests[digest].steps == step + 1 &&
-            matchStateDigest() != recording.digests[digest++].digest)
-            break;
+        if (digest < recording.digests.size() && recording.digests[digest].steps == step + 1) {
+            const RecordedDigest& recorded = recording.digests[digest++];
+            uint64_t own =
+                recorded.withoutParticles ? matchStateDigestWithoutParticles() : matchStateDigest();
+            if (own != recorded.digest)
+                break;
+        }
     }
     return 0;
 }

@@ -186,7 +186,7 @@ Playfield* matchPlayfield() {
 }
 
 // The links and textures that are not state, set for the objects as they now stand.
-void relinkAfterRestore(Playfield* playfield) {
+void relinkAfterRestore(Playfield* playfield, bool particles) {
     dressTanks();
     if (!playfield)
         return;
@@ -195,12 +195,62 @@ void relinkAfterRestore(Playfield* playfield) {
         shell->parent = nullptr;
         shell->playfield = playfield;
     }
-    for (ObjectListNode* node = playfield->particles.head; node; node = node->next)
+    for (ObjectListNode* node = particles ? playfield->particles.head : nullptr; node;
+         node = node->next)
         static_cast<SmokePuff*>(node->object)->texture = gameWorld.textures[0];
 }
 
 constexpr size_t SHELL_BYTES = sizeof(int32_t) + 4 * sizeof(D3DMATRIX);
 constexpr size_t PUFF_BYTES = sizeof(int32_t) + 2 * sizeof(D3DVECTOR);
+
+// Without the particles, the overlay's count of them is written as 0.
+void save(std::vector<unsigned char>& bytes, bool particles) {
+    bytes.clear();
+    int32_t count = puffCount;
+    if (!particles)
+        puffCount = 0;
+    {
+        StateWriter w(bytes);
+        uint32_t magic = STATE_MAGIC;
+        w.value(magic);
+        visitGlobals(w);
+        visitStatics(w);
+        Playfield* playfield = matchPlayfield();
+        uint8_t hasPlayfield = playfield != nullptr;
+        w.value(hasPlayfield);
+        if (playfield) {
+            visitObject(w, *gameWorld.camera);
+            saveList<Shell>(w, playfield->projectiles, visitShell<StateWriter>);
+            if (particles)
+                saveList<SmokePuff>(w, playfield->particles, visitPuff<StateWriter>);
+        }
+    }
+    puffCount = count;
+}
+
+// Without the particles, the list and the overlay's count stay as they are.
+void restore(const unsigned char* bytes, size_t size, bool particles) {
+    StateReader r(bytes, size);
+    uint32_t magic = 0;
+    r.value(magic);
+    if (!r.ok() || magic != STATE_MAGIC)
+        return;
+    int32_t count = puffCount;
+    visitGlobals(r);
+    if (!particles)
+        puffCount = count;
+    visitStatics(r);
+    uint8_t hasPlayfield = 0;
+    r.value(hasPlayfield);
+    Playfield* playfield = matchPlayfield();
+    if (hasPlayfield && playfield) {
+        visitObject(r, *gameWorld.camera);
+        if (restoreList<Shell>(r, playfield->projectiles, SHELL_BYTES, visitShell<StateReader>) &&
+            particles)
+            restoreList<SmokePuff>(r, playfield->particles, PUFF_BYTES, visitPuff<StateReader>);
+    }
+    relinkAfterRestore(playfield, particles);
+}
 
 } // namespace
 
@@ -213,44 +263,30 @@ void restoreMatchState(const MatchState& state) {
 }
 
 void saveMatchState(std::vector<unsigned char>& bytes) {
-    bytes.clear();
-    StateWriter w(bytes);
-    uint32_t magic = STATE_MAGIC;
-    w.value(magic);
-    visitGlobals(w);
-    visitStatics(w);
-    Playfield* playfield = matchPlayfield();
-    uint8_t hasPlayfield = playfield != nullptr;
-    w.value(hasPlayfield);
-    if (!playfield)
-        return;
-    visitObject(w, *gameWorld.camera);
-    saveList<Shell>(w, playfield->projectiles, visitShell<StateWriter>);
-    saveList<SmokePuff>(w, playfield->particles, visitPuff<StateWriter>);
+    save(bytes, true);
 }
 
 void restoreMatchState(const unsigned char* bytes, size_t size) {
-    StateReader r(bytes, size);
-    uint32_t magic = 0;
-    r.value(magic);
-    if (!r.ok() || magic != STATE_MAGIC)
-        return;
-    visitGlobals(r);
-    visitStatics(r);
-    uint8_t hasPlayfield = 0;
-    r.value(hasPlayfield);
-    Playfield* playfield = matchPlayfield();
-    if (hasPlayfield && playfield) {
-        visitObject(r, *gameWorld.camera);
-        if (restoreList<Shell>(r, playfield->projectiles, SHELL_BYTES, visitShell<StateReader>))
-            restoreList<SmokePuff>(r, playfield->particles, PUFF_BYTES, visitPuff<StateReader>);
-    }
-    relinkAfterRestore(playfield);
+    restore(bytes, size, true);
+}
+
+void saveMatchStateWithoutParticles(std::vector<unsigned char>& bytes) {
+    save(bytes, false);
+}
+
+void restoreMatchStateWithoutParticles(const unsigned char* bytes, size_t size) {
+    restore(bytes, size, false);
 }
 
 uint64_t matchStateDigest() {
     static MatchState scratch;
     saveMatchState(scratch);
+    return matchStateDigest(scratch.bytes.data(), scratch.bytes.size());
+}
+
+uint64_t matchStateDigestWithoutParticles() {
+    static MatchState scratch;
+    saveMatchStateWithoutParticles(scratch.bytes);
     return matchStateDigest(scratch.bytes.data(), scratch.bytes.size());
 }
 

@@ -20,3 +20,10 @@ void restoreMatchState(const unsigned char* bytes, size_t size);
 uint64_t matchStateDigest();
 // The same digest of a state saved in these bytes, without writing the state out again.
 uint64_t matchStateDigest(const unsigned char* bytes, size_t size);
+
+// The state without the particles and the overlay's count of them, which are cosmetic:
+// nothing of the match reads them. A restore of it leaves the particles standing as they are.
+// A network correction saves and restores this form, and the two sides compare its digest.
+void saveMatchStateWithoutParticles(std::vector<unsigned char>& bytes);
+void restoreMatchStateWithoutParticles(const unsigned char* bytes, size_t size);
+uint64_t matchStateDigestWithoutParticles();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "input/behaviour_digest.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
 #include "input/rounds.h"
@@ -23,22 +24,24 @@ uint64_t setUpDigest() {
 RecordingDriver::RecordingDriver(RecordingWriter& writer, uint32_t digestEvery)
     : writer(writer), digestEvery(digestEvery ? digestEvery : 1) {}
 
-void RecordingDriver::begin() {
+void RecordingDriver::begin(IDirect3DDevice7* device) {
     if (begun)
         return;
     begun = true;
-    writer.begin(crt::randState(), digestEvery, setUpDigest());
+    // A recording of no frame has no step for the digest to matter to.
+    uint64_t behaviour = device ? behaviourDigest(device) : 0;
+    writer.begin(crt::randState(), digestEvery, setUpDigest(), behaviour);
     if (matchLength() > 0)
         writer.matchLength(static_cast<uint32_t>(matchLength()));
 }
 
 bool RecordingDriver::finish() {
-    begin();
+    begin(nullptr);
     return writer.finish();
 }
 
 HRESULT RecordingDriver::runFrame(IDirect3DDevice7* device) {
-    begin();
+    begin(device);
     StepInput input = composeLocalStep(GameClock);
     HRESULT result = advanceMatch(device, input);
     writer.step(input);

@@ -29,7 +29,7 @@ class RecordingDriver : public MatchDriver {
     uint32_t stepsRecorded() const { return steps; }
 
   private:
-    void begin();
+    void begin(IDirect3DDevice7* device);
     void noteWriteFailure();
 
     RecordingWriter& writer;

@@ -2,14 +2,17 @@
 // included) and, every few hundred steps, the state digest after the step.
 //
 // The file, little-endian: the magic "DUELREC" and 0x1A; the format version (u32); the build
-// identity (u16 length, at most 200 bytes); the seed (u32); the digest interval (u32); the
-// digest before the first step (u64). Then records, each a tag byte: 'S' a step (player 0's
-// actions, player 1's, flags: 1 pause, 2 next round; the clock as f32); 'D' a digest (the
-// steps so far, u32; the digest, u64); 'E' the end (the steps, u32; the FNV-1a digest of
-// every byte before the 'E', u64), the last bytes of the file. A file that ends after a whole
-// record without the end record is read as far as it goes. A match of a set length has,
-// before its first step, 'M' the rounds to win it (u32, 1 to 99); without it, as in the
-// files written before, the rounds are endless.
+// identity (u16 length, at most 200 bytes); from version 2 on the behaviour digest of the
+// program that played it (u64, input/behaviour_digest.h; 0: not known); the seed (u32); the
+// digest interval (u32); the digest before the first step (u64). Then records, each a tag
+// byte: 'S' a step (player 0's actions, player 1's, flags: 1 pause, 2 next round; the clock as
+// f32); 'D' a digest (the steps so far, u32; the digest, u64); from version 2 on also 'C', the
+// same for the digest of the state without the cosmetic particles (a network match's,
+// input/match_state.h); 'E' the end (the steps, u32; the FNV-1a digest of every byte before
+// the 'E', u64), the last bytes of the file. A file that ends after a whole record without the
+// end record is read as far as it goes. A match of a set length has, before its first step,
+// 'M' the rounds to win it (u32, 1 to 99); without it, as in the files written before, the
+// rounds are endless.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +22,9 @@
 
 #include "input/step_input.h"
 
-constexpr uint32_t RECORDING_VERSION = 1;
+constexpr uint32_t RECORDING_VERSION = 2;
+// The oldest format this build still reads: version 1 has no behaviour digest.
+constexpr uint32_t RECORDING_OLDEST_VERSION = 1;
 // A step's clock may run at most this far past the one before it: the match runs no step
 // further than MAX_STEP_MILLISECONDS, and twice that leaves room for the rounding of the clock
 // the bounded step was written with. A recording with a longer step (the display lost, in an
@@ -31,10 +36,12 @@ constexpr size_t RECORDING_MAX_BUILD = 200;
 struct RecordedDigest {
     uint32_t steps; // the digest after this many steps
     uint64_t digest;
+    bool withoutParticles = false; // matchStateDigestWithoutParticles rather than matchStateDigest
 };
 
 struct Recording {
     std::string build;
+    uint64_t behaviour = 0; // 0: not known (a file of version 1)
     uint32_t seed = 0;
     uint32_t digestEvery = 0;
     uint64_t startDigest = 0;
@@ -75,8 +82,14 @@ RecordingProblem loadRecording(const std::string& path, Recording& out);
 std::string recordingProblemText(const RecordingProblem& problem, const std::string& path);
 std::string recordingProblemNotice(const RecordingProblem& problem, const std::string& path);
 
-// The identity of this build, written into recordings.
+// The identity of this build (commit, compiler, build type), written into recordings for
+// people.
 const char* buildIdentity();
+
+// What the replay says of a recording made by another program (English, for the terminal),
+// or empty. A recording that holds its behaviour digest is compared by it with this program's
+// (behaviour); an older one by the build identity.
+std::string otherBuildWarning(const Recording& recording, uint64_t behaviour);
 
 // Writes a recording as the match is played, into a file of its own beside the named one
 // (the name with ".<pid>.part"), which takes the name when the recording ends. Whole records
@@ -99,11 +112,14 @@ class RecordingWriter {
     const std::string& problem() const { return problemText; }
     // The same for the player (code page 1250).
     const std::string& problemNotice() const { return problemNoticeText; }
-    void begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest);
+    // behaviour: the digest of the program that plays the match (0: not known).
+    void begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest, uint64_t behaviour = 0);
     // Right after begin, for a match of a set length.
     void matchLength(uint32_t roundsToWin);
     void step(const StepInput& input);
     void digest(uint32_t steps, uint64_t value);
+    // A digest of the state without the particles.
+    void digestWithoutParticles(uint32_t steps, uint64_t value);
     // Writes the end record and renames the file over path; false when any write failed
     // (what was written then takes the name all the same).
     bool finish();

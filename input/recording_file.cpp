@@ -9,11 +9,13 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "input/fnv1a.h"
+#include "input/printable_text.h"
 #include "input/recording.h"
 #include "input/rounds.h"
 #include "resources/translation.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr unsigned char MAGIC[8] = {'D', 'U', 'E', 'L', 'R', 'E', 'C', 0x1A};
 constexpr unsigned char TAG_STEP = 'S';
 constexpr unsigned char TAG_DIGEST = 'D';
+constexpr unsigned char TAG_DIGEST_WITHOUT_PARTICLES = 'C';
 constexpr unsigned char TAG_END = 'E';
 constexpr unsigned char TAG_MATCH = 'M';
 
@@ -81,7 +84,8 @@ bool validClock(float clock, float previous) {
     return std::isfinite(clock) && clock >= previous;
 }
 
-RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& out) {
+RecordingProblem parseRecords(Bytes& in, const unsigned char* data, uint32_t version,
+                              Recording& out) {
     float previousClock = 0;
     for (;;) {
         unsigned char tag = 0;
@@ -108,8 +112,9 @@ RecordingProblem parseRecords(Bytes& in, const unsigned char* data, Recording& o
             step.newRound = (flags & FLAG_NEW_ROUND) ? 1 : 0;
             previousClock = step.clock;
             out.steps.push_back(step);
-        } else if (tag == TAG_DIGEST) {
+        } else if (tag == TAG_DIGEST || (tag == TAG_DIGEST_WITHOUT_PARTICLES && version >= 2)) {
             RecordedDigest digest;
+            digest.withoutParticles = tag == TAG_DIGEST_WITHOUT_PARTICLES;
             if (!in.take(digest.steps) || !in.take(digest.digest))
                 return problem(RecordingError::CutShort);
             bool inOrder = out.digests.empty() || out.digests.back().steps < digest.steps;
@@ -175,7 +180,7 @@ RecordingProblem parseRecording(const unsigned char* data, size_t size, Recordin
     uint32_t version = 0;
     if (!in.take(version))
         return problem(RecordingError::CutShort);
-    if (version != RECORDING_VERSION)
+    if (version < RECORDING_OLDEST_VERSION || version > RECORDING_VERSION)
         return problem(RecordingError::OtherVersion, version);
     uint16_t buildLength = 0;
     if (!in.take(buildLength))
@@ -183,10 +188,10 @@ RecordingProblem parseRecording(const unsigned char* data, size_t size, Recordin
     if (buildLength > RECORDING_MAX_BUILD)
         return problem(RecordingError::Damaged);
     Recording read;
-    if (!in.take(read.build, buildLength) || !in.take(read.seed) || !in.take(read.digestEvery) ||
-        !in.take(read.startDigest))
+    if (!in.take(read.build, buildLength) || (version >= 2 && !in.take(read.behaviour)) ||
+        !in.take(read.seed) || !in.take(read.digestEvery) || !in.take(read.startDigest))
         return problem(RecordingError::CutShort);
-    RecordingProblem result = parseRecords(in, data, read);
+    RecordingProblem result = parseRecords(in, data, version, read);
     if (result.error == RecordingError::None)
         out = std::move(read);
     return result;
@@ -300,6 +305,24 @@ const char* buildIdentity() {
     return DUEL_BUILD_IDENTITY;
 }
 
+std::string otherBuildWarning(const Recording& recording, uint64_t behaviour) {
+    std::string made = printableText(recording.build);
+    if (recording.behaviour != 0) {
+        if (recording.behaviour == behaviour)
+            return {};
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "its match behaves as %016" PRIx64 ", this program's as %016" PRIx64,
+                      recording.behaviour, behaviour);
+        return "the recording was made by " + made + ", this is " + buildIdentity() + "; " + text +
+               ", so its digests may part";
+    }
+    if (recording.build == buildIdentity())
+        return {};
+    return "the recording was made by " + made + ", this is " + buildIdentity() +
+           "; its digests may part";
+}
+
 RecordingWriter::RecordingWriter(const std::string& path, int flushMilliseconds)
     : path(path), flushMilliseconds(flushMilliseconds), checksum(FNV1A_START) {
     // Only looked at: a FIFO, a device or a folder under the name is refused, never opened.
@@ -375,13 +398,15 @@ void RecordingWriter::flush() {
     held.clear();
 }
 
-void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest) {
+void RecordingWriter::begin(uint32_t seed, uint32_t digestEvery, uint64_t startDigest,
+                            uint64_t behaviour) {
     put(MAGIC, sizeof MAGIC);
     putValue(RECORDING_VERSION);
     std::string build = buildIdentity();
     build.resize(std::min(build.size(), RECORDING_MAX_BUILD));
     putValue(static_cast<uint16_t>(build.size()));
     put(build.data(), build.size());
+    putValue(behaviour);
     putValue(seed);
     putValue(digestEvery);
     putValue(startDigest);
@@ -403,6 +428,13 @@ void RecordingWriter::step(const StepInput& input) {
     putValue(input.clock);
     ++steps;
     ++heldSteps;
+    endRecord();
+}
+
+void RecordingWriter::digestWithoutParticles(uint32_t stepCount, uint64_t value) {
+    putValue(TAG_DIGEST_WITHOUT_PARTICLES);
+    putValue(stepCount);
+    putValue(value);
     endRecord();
 }
 

@@ -5,6 +5,8 @@
 #include "scene/scene_object.h"
 
 int32_t puffCount = 0;
+const ObjectListNode* heldPuffs = nullptr;
+int32_t heldPuffCount = 0;
 
 SmokePuff::~SmokePuff() = default;
 
@@ -67,12 +69,14 @@ void setCorner(D3DLVERTEX& corner, D3DVECTOR position, D3DCOLOR colour) {
 void updatePuffs(ObjectList& list) {
     puffCount = 0;
     ObjectListNode* node = list.head;
-    while (node != nullptr) {
+    while (node != nullptr && node != heldPuffs) {
         ++puffCount;
         auto* puff = static_cast<SmokePuff*>(node->object);
         advance(*puff);
         node = (puff->behaviour & PUFF_DEAD) ? list.remove(node) : node->next;
     }
+    if (node != nullptr)
+        puffCount += heldPuffCount;
 }
 
 void drawPuffs(IDirect3DDevice7* device, ObjectList& list, D3DMATRIX view) {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "app/app_state.h"
 #include "game/drawn_motion.h"
+#include "input/behaviour_digest.h"
 #include "input/recorded_match.h"
 #include "platform/win32.h"
 #include "platform/xinput.h"
@@ -169,6 +171,13 @@ HRESULT ReplayViewer::runFrame(IDirect3DDevice7* device) {
     if (!opened) {
         opened = true;
         openedAt = timeGetTime();
+        // A recording with the behaviour digest is compared here, where this program's can be
+        // computed; one without it was compared by its build as the program started.
+        if (recording.behaviour != 0) {
+            std::string warning = otherBuildWarning(recording, behaviourDigest(device));
+            if (!warning.empty())
+                std::fprintf(stderr, "duel: %s\n", warning.c_str());
+        }
         if (!replay.open(device))
             std::fprintf(stderr, "duel: the match set-up differs from the recording's\n");
         forgetDrawnPoses();

@@ -113,8 +113,11 @@ bool SeekableReplay::checkDigest() {
     auto digest =
         std::lower_bound(recording.digests.begin(), recording.digests.end(), played,
                          [](const RecordedDigest& d, uint32_t steps) { return d.steps < steps; });
-    if (digest == recording.digests.end() || digest->steps != played ||
-        digest->digest == matchStateDigest())
+    if (digest == recording.digests.end() || digest->steps != played)
+        return true;
+    uint64_t own =
+        digest->withoutParticles ? matchStateDigestWithoutParticles() : matchStateDigest();
+    if (digest->digest == own)
         return true;
     if (!parted)
         parted = played;

@@ -17,7 +17,7 @@ namespace {
 void writeRecording(const DivergenceReport& report, const std::string& path) {
     const RollbackSession& session = *report.session;
     RecordingWriter writer(path);
-    writer.begin(report.seed, 1, report.startDigest);
+    writer.begin(report.seed, 1, report.startDigest, report.behaviour);
     int local = session.localPlayer();
     uint32_t last = report.divergence.step;
     for (uint32_t step = 0; step <= last && step < session.confirmedSteps(); ++step) {
@@ -26,7 +26,7 @@ void writeRecording(const DivergenceReport& report, const std::string& path) {
         inputs[1 - local] = session.remoteInputs()[step];
         writer.step(networkStepInput(step, inputs));
         if (std::optional<uint64_t> digest = session.confirmedDigest(step))
-            writer.digest(step + 1, *digest);
+            writer.digestWithoutParticles(step + 1, *digest);
     }
     if (!writer.finish())
         std::fprintf(stderr, "duel: the recording %s could not be written whole\n", path.c_str());

@@ -16,6 +16,7 @@ struct DivergenceReport {
     Divergence divergence;
     uint32_t seed = 0;
     uint64_t startDigest = 0;
+    uint64_t behaviour = 0; // this program's behaviour digest
     const RollbackSession* session = nullptr;
 };
 

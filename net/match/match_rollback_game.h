@@ -1,6 +1,8 @@
-// The duel's match as the rollback session's game: its whole state saved and loaded in
-// memory, one step run through advanceMatch with both players' inputs at the step's clock,
-// and its sounds admitted once per step through the sound gate.
+// The duel's match as the rollback session's game: its state saved and loaded in memory
+// without the cosmetic particles (a correction holds the old ones and makes the new ones
+// again), one step run through advanceMatch with both players' inputs at the step's clock,
+// and its sounds admitted once per step through the sound gate. The digest is of the state
+// without the particles.
 #pragma once
 
 #include "input/step_input.h"
@@ -36,6 +38,8 @@ class MatchRollbackGame : public RollbackGame {
     void correctionEnded() override;
 
   private:
+    void markParticles(uint32_t mark);
+
     IDirect3DDevice7* device_ = nullptr;
     SoundLedger sounds_;
     uint32_t driftFrom_ = UINT32_MAX;

@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "game/game_world.h"
+#include "input/behaviour_digest.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
 #include "input/recorded_match.h"
@@ -255,10 +256,10 @@ void NetworkDriver::preview(IDirect3DDevice7* device) {
 // The identity in the hello: what this program's match does, from the set-up state.
 void NetworkDriver::knowBehaviour(IDirect3DDevice7* device) {
     auto start = std::chrono::steady_clock::now();
-    uint64_t digest = behaviourDigest(device);
+    behaviour_ = behaviourDigest(device, networkTestSwitches().behaviourDriftStep);
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    identity_.build = behaviourIdentity(digest, identity_.build);
+    identity_.build = behaviourIdentity(behaviour_, identity_.build);
     identity_.compared = BEHAVIOUR_DIGEST_CHARACTERS;
     link_->setIdentity(identity_);
     std::fprintf(stderr, "duel: this program's identity: %s (its scripted match took %.1f ms)\n",
@@ -387,6 +388,7 @@ std::string NetworkDriver::writeReport() {
     report.divergence = play_->divergence();
     report.seed = link_->seed();
     report.startDigest = startDigest_;
+    report.behaviour = behaviour_;
     report.session = &session;
     return writeDivergenceReport(report);
 }

@@ -89,6 +89,7 @@ class NetworkDriver : public MatchDriver {
     NetworkOptions options_;
     std::string passPhrase_; // the host's, shown on its screen only
     BuildIdentity identity_;
+    uint64_t behaviour_ = 0; // the behaviour digest in the identity, once known
     Phase phase_ = Phase::CONNECTING;
     std::unique_ptr<MatchRollbackGame> game_;
     std::unique_ptr<NetPlay> play_;

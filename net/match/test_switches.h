@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "input/scripted_actions.h"
+
 struct NetworkTestSwitches {
     // DUEL_TEST_DIVERGE_STEP: from this step on this side's state goes its own way.
     uint32_t divergeFromStep = UINT32_MAX;
@@ -30,6 +32,3 @@ struct NetworkTestSwitches {
 };
 
 const NetworkTestSwitches& networkTestSwitches();
-
-// The script's input of a player at a step: driving, turning, swinging and firing in turns.
-uint8_t scriptedActions(int player, uint32_t step);

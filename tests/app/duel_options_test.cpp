@@ -61,7 +61,7 @@ TEST(DuelOptions, ARecordingItWillNotPlayIsNamedWithItsProblem) {
     } cases[] = {
         {"--replay " + folder + "/text.rec", "is not a duel recording", "není záznam zápasu"},
         {"--replay=" + folder + "/cut.rec", "is cut short", "je neúplný"},
-        {"--replay " + folder + "/future.rec", "is of format 9; this duel plays format 1",
+        {"--replay " + folder + "/future.rec", "is of format 9; this duel plays format 2",
          "je z jiné verze hry"},
         {"--replay " + folder + "/missing.rec", "cannot open the recording", "nelze otevřít"},
         {"--replay " + folder, "is not a regular file", "není obyčejný soubor"},

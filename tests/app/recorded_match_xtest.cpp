@@ -1,6 +1,8 @@
 // The real program records a match played at its keyboard and plays it back: the replay ends
 // by itself where the recording ends, meeting its digests; a recording whose set-up digest
-// is not this match's is stopped with a message, and the program ends with exit code 1.
+// is not this match's is stopped with a message, and the program ends with exit code 1. A
+// recording whose behaviour digest is not this program's is played with a warning; one of the
+// first format, without that digest, still plays.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -50,6 +52,7 @@ TEST_F(RecordedMatch, APlayedMatchIsRecordedAndPlaysBackToItsEnd) {
     Recording recorded;
     ASSERT_EQ(loadRecording(recording, recorded).error, RecordingError::None);
     EXPECT_EQ(recorded.build, buildIdentity());
+    EXPECT_NE(recorded.behaviour, 0u) << "the recording holds no behaviour digest";
     int forward = 0, fire = 0;
     for (const StepInput& step : recorded.steps) {
         forward += (step.actions[1] & ACTION_FORWARD) != 0;
@@ -75,6 +78,50 @@ TEST_F(RecordedMatch, APlayedMatchIsRecordedAndPlaysBackToItsEnd) {
     EXPECT_EQ(other.waitForExit(20), 1);
     EXPECT_THAT(readText(path("other.err")),
                 HasSubstr("duel: the match set-up differs from the recording's"));
+}
+
+TEST_F(RecordedMatch, TheReplayComparesTheBehaviourDigestAndPlaysTheFirstFormat) {
+    const std::string recording = path("match.rec");
+    {
+        program_run::DuelProcess duel({"--record", recording}, path("record.err"));
+        ASSERT_TRUE(duel.started());
+        std::string window = duelWindow();
+        ASSERT_FALSE(window.empty()) << "no window appeared";
+        output("xdotool windowfocus --sync " + window +
+               " keydown ctrl sleep 0.6 keyup ctrl sleep 0.2 key Escape");
+        EXPECT_EQ(duel.waitForExit(20), 0);
+    }
+    Recording recorded;
+    ASSERT_EQ(loadRecording(recording, recorded).error, RecordingError::None);
+    ASSERT_GT(recorded.steps.size(), 0u);
+
+    Recording otherBehaviour = recorded;
+    otherBehaviour.behaviour ^= 1;
+    writeRecording(path("other-behaviour.rec"), otherBehaviour);
+    writeFirstFormRecording(path("first-form.rec"), recorded);
+    Recording firstFormOtherBuild = recorded;
+    firstFormOtherBuild.build = "duel 0000 GNU 12.2.0 Debug";
+    writeFirstFormRecording(path("first-form-other-build.rec"), firstFormOtherBuild);
+
+    const struct {
+        const char* file;
+        const char* warning; // a part of the terminal's output, or null for no "duel:" line
+    } cases[] = {
+        {"other-behaviour.rec", "its match behaves as "},
+        {"first-form.rec", nullptr},
+        {"first-form-other-build.rec", "the recording was made by duel 0000 GNU 12.2.0 Debug"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string errors = path("replay.err");
+        program_run::DuelProcess replay({"--replay", path(c.file)}, errors);
+        ASSERT_TRUE(replay.started());
+        EXPECT_EQ(replay.waitForExit(30), 0) << "the replay did not play to its end";
+        if (c.warning)
+            EXPECT_THAT(readText(errors), HasSubstr(c.warning));
+        else
+            EXPECT_THAT(readText(errors), Not(HasSubstr("duel:")));
+    }
 }
 
 } // namespace

@@ -15,11 +15,14 @@
 
 #include "input/recorded_match.h"
 #include "input/recording.h"
+#include "tests/support/recording_edit.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+constexpr uint64_t SAMPLE_BEHAVIOUR = 0xB0B5B0B5B0B5B0B5ull;
 
 std::vector<StepInput> sampleSteps() {
     std::vector<StepInput> steps;
@@ -43,7 +46,7 @@ class RecordingFile : public testing::Test {
     Bytes writeSample(const std::string& file) {
         RecordingWriter writer(file);
         EXPECT_TRUE(writer.ok());
-        writer.begin(0xC0FFEE, 256, 0x1122334455667788ull);
+        writer.begin(0xC0FFEE, 256, 0x1122334455667788ull, SAMPLE_BEHAVIOUR);
         std::vector<StepInput> steps = sampleSteps();
         for (size_t i = 0; i < steps.size(); ++i) {
             writer.step(steps[i]);
@@ -63,6 +66,7 @@ TEST_F(RecordingFile, WhatTheWriterWritesTheReaderReadsBack) {
     Recording read;
     ASSERT_EQ(loadRecording(path("match.rec"), read).error, RecordingError::None);
     EXPECT_EQ(read.build, buildIdentity());
+    EXPECT_EQ(read.behaviour, SAMPLE_BEHAVIOUR);
     EXPECT_EQ(read.seed, 0xC0FFEEu);
     EXPECT_EQ(read.digestEvery, 256u);
     EXPECT_EQ(read.startDigest, 0x1122334455667788ull);
@@ -120,10 +124,10 @@ TEST_F(RecordingFile, TheMatchLengthIsReadBackAndAFileWithoutItHasEndlessRounds)
     }
 }
 
-// The offsets of the sample's parts: magic 8, version 4, build length 2 and the build, seed 4,
-// digest interval 4, start digest 8, then the records.
+// The offsets of the sample's parts: magic 8, version 4, build length 2 and the build, behaviour
+// digest 8, seed 4, digest interval 4, start digest 8, then the records.
 size_t recordsStart() {
-    return 8 + 4 + 2 + std::strlen(buildIdentity()) + 4 + 4 + 8;
+    return 8 + 4 + 2 + std::strlen(buildIdentity()) + 8 + 4 + 4 + 8;
 }
 
 void setU32(Bytes& bytes, size_t at, uint32_t value) {
@@ -151,7 +155,9 @@ const BadFile BAD_FILES[] = {
      },
      RecordingError::NotARecording, "is not a duel recording", "nen\xed z\xe1znam"},
     {"another format version", [](Bytes& b) { setU32(b, 8, 7); }, RecordingError::OtherVersion,
-     "is of format 7; this duel plays format 1", "z jin\xe9 verze hry (form\xe1t 7"},
+     "is of format 7; this duel plays format 2", "z jin\xe9 verze hry (form\xe1t 7"},
+    {"format version 0", [](Bytes& b) { setU32(b, 8, 0); }, RecordingError::OtherVersion,
+     "is of format 0", "form\xe1t 0"},
     {"cut in the header", [](Bytes& b) { b.resize(20); }, RecordingError::CutShort, "is cut short",
      "ne\xfapln\xfd"},
     {"cut in a step", [](Bytes& b) { b.resize(recordsStart() + 8 * 10 + 3); },
@@ -201,6 +207,83 @@ TEST_F(RecordingFile, ABadFileGetsItsProblemInBothLanguages) {
         EXPECT_NE(recordingProblemText(problem, file).find(file), std::string::npos);
         EXPECT_NE(recordingProblemNotice(problem, file).find(bad.player), std::string::npos)
             << recordingProblemNotice(problem, file);
+    }
+}
+
+// A network match's digests leave the particles out; the replay has to know which kind it meets.
+TEST_F(RecordingFile, TheKindOfEachDigestIsReadBack) {
+    RecordingWriter writer(path("kinds.rec"));
+    writer.begin(1, 1, 2, SAMPLE_BEHAVIOUR);
+    StepInput step;
+    for (int i = 1; i <= 2; ++i) {
+        step.clock = 25.0f * i;
+        writer.step(step);
+        if (i == 1)
+            writer.digest(1, 11);
+        else
+            writer.digestWithoutParticles(2, 22);
+    }
+    ASSERT_TRUE(writer.finish());
+    Recording read;
+    ASSERT_EQ(loadRecording(path("kinds.rec"), read).error, RecordingError::None);
+    ASSERT_EQ(read.digests.size(), 2u);
+    EXPECT_FALSE(read.digests[0].withoutParticles);
+    EXPECT_EQ(read.digests[0].digest, 11u);
+    EXPECT_TRUE(read.digests[1].withoutParticles);
+    EXPECT_EQ(read.digests[1].digest, 22u);
+}
+
+// A file of the first format, written before recordings held the behaviour digest, reads
+// with the digest not known and everything else as it was written.
+TEST_F(RecordingFile, AFileOfTheFirstFormatIsReadWithoutABehaviourDigest) {
+    writeSample(path("match.rec"));
+    Recording written;
+    ASSERT_EQ(loadRecording(path("match.rec"), written).error, RecordingError::None);
+    written.build = "duel 0123abcd GNU 12.2.0 Release";
+    writeFirstFormRecording(path("first.rec"), written);
+    Recording read;
+    ASSERT_EQ(loadRecording(path("first.rec"), read).error, RecordingError::None);
+    EXPECT_EQ(read.behaviour, 0u);
+    EXPECT_EQ(read.build, written.build);
+    EXPECT_EQ(read.seed, written.seed);
+    EXPECT_EQ(read.startDigest, written.startDigest);
+    EXPECT_EQ(read.steps.size(), written.steps.size());
+    ASSERT_EQ(read.digests.size(), written.digests.size());
+    EXPECT_EQ(read.digests.back().digest, written.digests.back().digest);
+    EXPECT_FALSE(read.endMissing);
+}
+
+// The replay's warning: a recording that holds the behaviour digest is judged by it alone;
+// one without it by the build identity, as before.
+TEST(OtherBuildWarning, ComparesTheBehaviourDigestWhereTheRecordingHoldsIt) {
+    const uint64_t own = 0x0123456789abcdefull;
+    const struct {
+        const char* name;
+        const char* build;
+        uint64_t behaviour;
+        const char* warning; // a part of it, or null for none
+    } cases[] = {
+        {"this program", buildIdentity(), own, nullptr},
+        {"another commit that behaves the same", "duel 0000 GNU 12.2.0 Debug", own, nullptr},
+        {"this build text, behaving otherwise", buildIdentity(), own ^ 1,
+         "its match behaves as 0123456789abcdee, this program's as 0123456789abcdef"},
+        {"the first format by this build", buildIdentity(), 0, nullptr},
+        {"the first format by another build", "duel 0000 GNU 12.2.0 Debug", 0,
+         "made by duel 0000 GNU 12.2.0 Debug, this is "},
+        {"a build text with a control character", "duel\x1b[2J", 0, "made by duel\\x1b[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording recording;
+        recording.build = c.build;
+        recording.behaviour = c.behaviour;
+        std::string warning = otherBuildWarning(recording, own);
+        if (!c.warning) {
+            EXPECT_EQ(warning, "");
+        } else {
+            EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
+            EXPECT_NE(warning.find("its digests may part"), std::string::npos) << warning;
+        }
     }
 }
 
