@@ -24,6 +24,7 @@ class MatchSession {
   private:
     void report(const CommandLine& line, const std::string& terminalText,
                 const std::string& playerText);
+    bool finishNetworkRecording();
 
     std::string problemText;
     std::string recordPath;
