@@ -373,6 +373,10 @@ std::string modeTitle(const std::string& mode) {
         return tr("dva hr\xe1\xe8i");
     if (mode.rfind("computer-", 0) == 0)
         return std::string(tr("po\xe8\xedta\xe8")) + " " + levelTitle(mode.substr(9).c_str());
+    if (mode == "host")
+        return tr("po s\xedti, hostitel");
+    if (mode == "join")
+        return tr("po s\xedti, p\xf8ipojen\xfd");
     return mode;
 }
 
