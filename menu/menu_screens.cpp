@@ -14,6 +14,7 @@
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
 #include "input/rounds.h"
+#include "menu/replay_video.h"
 #include "menu/settings_edit.h"
 #include "net/match/network_driver.h"
 #include "resources/translation.h"
@@ -536,6 +537,10 @@ ScreenBuilder matchMenuScreen(MenuContext& context) {
         MenuScreen screen;
         screen.title = tr("Z\xe1pas");
         screen.items.push_back(action("Pokra\xe8ovat", [&context] { context.resume(); }));
+        if (context.video)
+            screen.items.push_back(action("Video ze z\xe1znamu", [&context] {
+                context.navigator->open(context.video->screen(*context.navigator));
+            }));
         MenuItem next = action("Dal\x9a\xed kolo", [&context] { context.nextRound(); });
         next.enabled = roundCanEnd();
         screen.items.push_back(next);
@@ -551,6 +556,8 @@ ScreenBuilder matchMenuScreen(MenuContext& context) {
                           : tr("Z\xe1pas stoj\xed, dokud je nab\xed"
                                "dka otev\xf8"
                                "en\xe1.");
+        if (context.video && !context.video->status().empty())
+            screen.note = context.video->status();
         return screen;
     };
 }
