@@ -65,21 +65,10 @@ bool waitForVideo(const fs::path& file, int seconds) {
     return false;
 }
 
-// The menu notice's letters at the top of the arena: yellow over red.
-int noticeLetters(const display_testing::Frame& frame) {
-    int lit = 0;
-    for (int y = 40; y < 70; ++y)
-        for (int x = 372; x < 600; ++x) {
-            uint32_t p = frame.pixel(x, y);
-            lit += ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 80;
-        }
-    return lit;
-}
-
 bool waitForNotice(int seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (noticeLetters(screenshot(picturePath("menu_video_notice"))) > 30)
+        if (noticeLetters(screenshot(picturePath("menu_video_notice")), 372, 600) > 30)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
