@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -35,6 +37,20 @@ constexpr int MATCH_MENU_ROWS = 6;  // resume, video, next round, settings, titl
 constexpr int VIDEO_ROWS = 5;       // whole, from, to, the part, back
 constexpr int PART_ROW = 3;
 constexpr int EXPORT_SECONDS = 240; // 20 s of match at a fraction of real time on a loaded box
+
+// The scripted match recorded by a child of this test.
+bool recordInChild(const fs::path& recording) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return false;
+    std::string command = "DUEL_VIDEO_MENU_FILE='" + recording.string() + "' '" + self +
+                          "' --gtest_also_run_disabled_tests "
+                          "--gtest_filter=MenuVideoChild.DISABLED_Record > '" +
+                          recording.string() + ".log' 2>&1";
+    bool made = std::system(command.c_str()) == 0;
+    fs::remove(recording.string() + ".log");
+    return made;
+}
 
 // The first mark after the start, as the viewer finds it: the part's end at the start.
 uint32_t firstMarkAfterStart(const std::string& path) {
@@ -95,14 +111,7 @@ TEST(MenuVideoExport, TheReplaysMenuExportsTheWholeRecordingAndThePartBetweenMar
     TestHome home;
     fs::create_directories(home.recordings());
     const fs::path recording = home.recordings() / RECORDING;
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string command = "DUEL_VIDEO_MENU_FILE='" + recording.string() + "' '" + self +
-                          "' --gtest_also_run_disabled_tests "
-                          "--gtest_filter=MenuVideoChild.DISABLED_Record > '" +
-                          recording.string() + ".log' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "the recording could not be made";
-    fs::remove(recording.string() + ".log");
+    ASSERT_TRUE(recordInChild(recording)) << "the recording could not be made";
     const uint32_t partEnd = firstMarkAfterStart(recording.string());
     ASSERT_GT(partEnd, 0u);
     // The videos go to the data home's videos folder when no videos folder is named.
@@ -146,6 +155,42 @@ TEST(MenuVideoExport, TheReplaysMenuExportsTheWholeRecordingAndThePartBetweenMar
             << "left behind: " << entry.path();
 
     program.key("Escape");
+    program.key("Escape");
+    program.key("Escape");
+}
+
+// A videos folder that cannot be made is said on the screen and the terminal; nothing runs.
+TEST(MenuVideoExport, AVideosFolderThatCannotBeMadeIsSaid) {
+    TestHome home;
+    fs::create_directories(home.recordings());
+    const fs::path recording = home.recordings() / RECORDING;
+    ASSERT_TRUE(recordInChild(recording));
+    const fs::path blocked = home.path() / "file";
+    std::ofstream(blocked) << "not a folder";
+    setenv("XDG_VIDEOS_DIR", (blocked / "videos").c_str(), 1);
+    const std::string errors = (home.path() / "stderr").string();
+    MenuProgram program(home, {"--menu", "--replay", recording.string()}, errors);
+    unsetenv("XDG_VIDEOS_DIR");
+    ASSERT_TRUE(program.waitForMatch(60));
+    program.key("space");
+    program.key("F10");
+    ASSERT_TRUE(program.waitForRows(MATCH_MENU_ROWS, 30));
+    program.chooseByKeys(1);
+    ASSERT_TRUE(program.waitForRows(VIDEO_ROWS, 30));
+    program.key("Return");
+    EXPECT_TRUE(program.waitForRows(VIDEO_ROWS, 30, picturePath("menu_video_no_folder")));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string said;
+    while (said.find("cannot be made") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::ifstream in(errors);
+        said.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(said.find("the videos folder '" + (blocked / "videos").string() + "' cannot be made"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("exporting the video"), std::string::npos) << said;
     program.key("Escape");
     program.key("Escape");
 }
