@@ -88,9 +88,8 @@ void ReplayVideo::start(bool whole) {
     }
     const double fromSeconds = whole ? 0 : secondsAt(ends[from].step);
     const double toSeconds = whole ? -1 : secondsAt(ends[to].step);
-    const std::string name =
-        videoFileName(std::filesystem::path(recordingPath).filename().string(), fromSeconds,
-                      toSeconds, whole);
+    const std::string name = videoFileName(std::filesystem::path(recordingPath).filename().string(),
+                                           fromSeconds, toSeconds, whole);
     const std::string output = freeVideoPath(folder, name);
     std::fprintf(stderr, "duel: exporting the video %s\n", output.c_str());
     job.start(recordingPath, output, fromSeconds, toSeconds);
@@ -106,7 +105,8 @@ std::string ReplayVideo::status() const {
         return trWith(N_("Exportuji video: %s"), {std::to_string(job.percent()) + " %"});
     case VideoExportJob::State::Written:
         return trWith(N_("Video je ulo\x9e"
-                         "eno: %s"), {job.output()});
+                         "eno: %s"),
+                      {job.output()});
     case VideoExportJob::State::Failed:
         return trWith(N_("Export videa selhal: %s"), {job.reason()});
     }
@@ -154,7 +154,8 @@ ScreenBuilder ReplayVideo::screen(Navigator& navigator) {
         screen.items.push_back(last);
         screen.items.push_back(
             item(ItemKind::Action, N_("\xdasek mezi zna\xe8kami"), [this] { start(false); }));
-        screen.items.push_back(item(ItemKind::Action, N_("Zp\xect"), [&navigator] { navigator.back(); }));
+        screen.items.push_back(
+            item(ItemKind::Action, N_("Zp\xect"), [&navigator] { navigator.back(); }));
         screen.note = status();
         return screen;
     };

@@ -51,8 +51,8 @@ bool VideoExportJob::start(const std::string& recording, const std::string& outp
         reason_ = std::strerror(errno);
         return false;
     }
-    std::vector<std::string> words = {"duel", "--export-video", recording, output,
-                                      "--from", secondsText(fromSeconds)};
+    std::vector<std::string> words = {"duel", "--export-video", recording,
+                                      output, "--from",         secondsText(fromSeconds)};
     if (toSeconds >= 0)
         words.insert(words.end(), {"--to", secondsText(toSeconds)});
     std::vector<char*> argv;

@@ -13,7 +13,8 @@ class VideoExportJob {
     enum class State { Idle, Running, Written, Failed };
 
     // The program run: this one by default.
-    explicit VideoExportJob(std::string program = "/proc/self/exe") : program_(std::move(program)) {}
+    explicit VideoExportJob(std::string program = "/proc/self/exe")
+        : program_(std::move(program)) {}
     // A running export is left to finish on its own.
     ~VideoExportJob();
     VideoExportJob(const VideoExportJob&) = delete;

@@ -1,9 +1,9 @@
 // Host and join through the menus alone, two programs side by side in windows: one hosts on a
 // port typed into its host screen with its pass phrase turned off, the other types 127.0.0.1 and
 // the port into its join screen; both begin the network match, each recording it into its
-// recordings folder, and the joiner remembers the address in its settings file. Then the same with the pass phrase on: the joiner types it into
-// its join screen, and it reaches the joining program on its standard input, never on its command
-// line, in its terminal or in its settings file.
+// recordings folder, and the joiner remembers the address in its settings file. Then the same with
+// the pass phrase on: the joiner types it into its join screen, and it reaches the joining program
+// on its standard input, never on its command line, in its terminal or in its settings file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

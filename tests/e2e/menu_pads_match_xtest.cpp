@@ -51,8 +51,10 @@ TEST(MenuPadsMatch, BackPausesBClosesAndTheTitleComesBack) {
     EXPECT_FALSE(played.overran);
 
     EXPECT_TRUE(panelShown(played.frame(HELD_A)));
-    EXPECT_GT(noticeLetters(played.frame(HELD_A), 365, 440), 30) << "no pause notice behind the menu";
-    EXPECT_LT(noticeLetters(played.frame(DRIVEN), 365, 440), 5) << "a pause notice while the match runs";
+    EXPECT_GT(noticeLetters(played.frame(HELD_A), 365, 440), 30)
+        << "no pause notice behind the menu";
+    EXPECT_LT(noticeLetters(played.frame(DRIVEN), 365, 440), 5)
+        << "a pause notice while the match runs";
     EXPECT_LT(travelled(HELD_A, HELD_B), 1e-3) << "the match went on behind the menu";
     EXPECT_FALSE(panelShown(played.frame(DRIVEN)));
     EXPECT_GT(travelled(CLOSE + 4, DRIVEN), 1) << "the stick no longer drives after B";

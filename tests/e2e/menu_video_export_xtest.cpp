@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 constexpr int STEPS = 800;
 constexpr double STEP_SECONDS = 0.025;
 constexpr const char* RECORDING = "2026-12-20_10-00-00_local_1-0.rec";
-constexpr int MATCH_MENU_ROWS = 6;  // resume, video, next round, settings, title, quit
-constexpr int VIDEO_ROWS = 5;       // whole, from, to, the part, back
+constexpr int MATCH_MENU_ROWS = 6; // resume, video, next round, settings, title, quit
+constexpr int VIDEO_ROWS = 5;      // whole, from, to, the part, back
 constexpr int PART_ROW = 3;
 constexpr int EXPORT_SECONDS = 240; // 20 s of match at a fraction of real time on a loaded box
 

@@ -42,14 +42,15 @@ TEST(RecordedNetworkMatch, EachSideRecordsItsConfirmedStepsAndTheFileReplaysToIt
     uint16_t port = net_program::freePort();
     relay::UdpRelay line(port, {40, 15, 0.03, 0.01, 0.02, 17});
     ASSERT_NE(line.port(), 0);
-    Program host(hostScreen, {"--host", std::to_string(port), "--record", recordingPath("host")},
-                 {"DUEL_TEST_SCRIPTED_INPUT=1", std::string("DUEL_TEST_PASS_PHRASE=") + PASS_PHRASE});
+    Program host(
+        hostScreen, {"--host", std::to_string(port), "--record", recordingPath("host")},
+        {"DUEL_TEST_SCRIPTED_INPUT=1", std::string("DUEL_TEST_PASS_PHRASE=") + PASS_PHRASE});
     ASSERT_TRUE(host.waitForError("waiting for the other player", 20)) << host.errors();
-    Program joiner(joinerScreen,
-                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", PASS_PHRASE,
-                    "--record=" + recordingPath("joiner")},
-                   {"DUEL_TEST_SCRIPTED_INPUT=1",
-                    "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(STEPS)});
+    Program joiner(
+        joinerScreen,
+        {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", PASS_PHRASE,
+         "--record=" + recordingPath("joiner")},
+        {"DUEL_TEST_SCRIPTED_INPUT=1", "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(STEPS)});
     ASSERT_EQ(joiner.waitForExit(300), 0) << joiner.errors();
     // The host plays on locally once the joiner has left; those steps are not recorded.
     ASSERT_TRUE(host.waitForError("the other player left", 60)) << host.errors();
