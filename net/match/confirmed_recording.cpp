@@ -29,3 +29,9 @@ void ConfirmedRecording::take(const RollbackSession& session) {
             writer_.digest(written_ + 1, *digest);
     }
 }
+
+void ConfirmedRecording::close() {
+    if (begun_ && !closed_)
+        writer_.flush();
+    closed_ = true;
+}

@@ -18,8 +18,9 @@ class ConfirmedRecording {
     void begin(uint32_t seed, uint64_t startDigest);
     // Writes the steps the session has confirmed since the last call; nothing once closed.
     void take(const RollbackSession& session);
-    // The network match is over: later matches and the local play after it are not written.
-    void close() { closed_ = true; }
+    // The network match is over: its steps reach the file now; later matches and the local
+    // play after it are not written.
+    void close();
     bool begun() const { return begun_; }
     uint32_t steps() const { return written_; }
 

@@ -19,6 +19,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using net_program::Program;
 using net_program::VirtualDisplay;
 
@@ -27,6 +28,19 @@ constexpr const char* PASS_PHRASE = "TEST-0123-4567-89AB";
 
 std::string recordingPath(const std::string& side) {
     return std::string(DUEL_RUN_DIR) + "/net-recorded-" + side + ".rec";
+}
+
+// The recording's part file while its program runs ("<path>.<pid>.part"), or empty.
+std::string partPath(const std::string& path) {
+    const fs::path file(path);
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        const std::string start = file.filename().string() + ".";
+        if (name.rfind(start, 0) == 0 && name.size() > 5 &&
+            name.compare(name.size() - 5, 5, ".part") == 0)
+            return entry.path().string();
+    }
+    return "";
 }
 
 bool sameStep(const StepInput& a, const StepInput& b) {
@@ -52,8 +66,13 @@ TEST(RecordedNetworkMatch, EachSideRecordsItsConfirmedStepsAndTheFileReplaysToIt
          "--record=" + recordingPath("joiner")},
         {"DUEL_TEST_SCRIPTED_INPUT=1", "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(STEPS)});
     ASSERT_EQ(joiner.waitForExit(300), 0) << joiner.errors();
-    // The host plays on locally once the joiner has left; those steps are not recorded.
+    // The host plays on locally once the joiner has left; those steps are not recorded, and the
+    // match's are in its part file already.
     ASSERT_TRUE(host.waitForError("the other player left", 60)) << host.errors();
+    Recording partFile;
+    const std::string part = partPath(recordingPath("host"));
+    ASSERT_FALSE(part.empty()) << "no part file beside the host's recording";
+    ASSERT_EQ(loadRecording(part, partFile).error, RecordingError::None);
     host.key("key", "Escape");
     ASSERT_EQ(host.waitForExit(20), 0) << host.errors();
 
@@ -80,6 +99,9 @@ TEST(RecordedNetworkMatch, EachSideRecordsItsConfirmedStepsAndTheFileReplaysToIt
         EXPECT_EQ(replayed.played, recording.steps.size());
     }
     EXPECT_GT(corrections, 0u) << "the line made no rollback, so no prediction was tried";
+    EXPECT_TRUE(partFile.endMissing);
+    EXPECT_EQ(partFile.steps.size(), recordings[0].steps.size())
+        << "the host's match was not all in its part file while it played on";
     EXPECT_EQ(recordings[0].seed, recordings[1].seed);
     EXPECT_EQ(recordings[0].startDigest, recordings[1].startDigest);
     size_t common = std::min(recordings[0].steps.size(), recordings[1].steps.size());
