@@ -19,12 +19,13 @@ bool takeHelp(CommandLine& line, const std::string&, std::string&) {
     return true;
 }
 
-// One match at a time: local and recorded, replayed, or over the network.
+// One match at a time: local, replayed, or over the network; a local or network one may be
+// recorded.
 bool conflicts(const CommandLine& line, std::string& error) {
-    int chosen = !line.recordPath.empty() + !line.replayPath.empty() + line.host + line.join;
+    int chosen = !line.replayPath.empty() + line.host + line.join;
     if (chosen <= 1)
         return false;
-    error = "only one of --record, --replay, --host and --join can be given";
+    error = "only one of --replay, --host and --join can be given";
     return true;
 }
 
@@ -61,10 +62,6 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
 }
 
 bool takeRecord(CommandLine& line, const std::string& value, std::string& error) {
-    if (line.host || line.join) {
-        error = "only one of --record, --replay, --host and --join can be given";
-        return false;
-    }
     if (!line.replayPath.empty()) {
         error = "--record and --replay cannot be given together";
         return false;
@@ -75,7 +72,7 @@ bool takeRecord(CommandLine& line, const std::string& value, std::string& error)
 
 bool takeReplay(CommandLine& line, const std::string& value, std::string& error) {
     if (line.host || line.join) {
-        error = "only one of --record, --replay, --host and --join can be given";
+        error = "only one of --replay, --host and --join can be given";
         return false;
     }
     if (!line.recordPath.empty()) {

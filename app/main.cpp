@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "duel: --bot has no effect on a replay, which plays what the "
                              "recording holds\n");
     chooseTanksDrawnAhead(line);
-    startFrontEnd(line, session.startProblem());
+    startFrontEnd(line, session.startProblem(), session.replayViewer());
     exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
     exitCode = session.finish(exitCode);
     finishFrontEnd(line);

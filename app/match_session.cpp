@@ -77,18 +77,41 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
             exitCode = START_FAILED;
             return false;
         }
-        recorder = std::make_unique<RecordingDriver>(*writer, RECORDING_DIGEST_EVERY);
-        setMatchDriver(recorder.get());
+        if (network) {
+            network->record(*writer, RECORDING_DIGEST_EVERY);
+        } else {
+            recorder = std::make_unique<RecordingDriver>(*writer, RECORDING_DIGEST_EVERY);
+            setMatchDriver(recorder.get());
+        }
     }
     return true;
+}
+
+// The network match's recording, its confirmed steps written as the match went; false when a
+// write failed. One that never began (the other side never came) leaves the file as it was.
+bool MatchSession::finishNetworkRecording() {
+    if (!network->recordingBegun()) {
+        writer->abandon();
+        return true;
+    }
+    if (writer->finish())
+        return true;
+    std::fprintf(stderr,
+                 "duel: the recording '%s' could not be written whole; it holds its first %u "
+                 "steps\n",
+                 recordPath.c_str(), writer->stepsKept());
+    return false;
 }
 
 int MatchSession::finish(int loopExitCode) {
     setMatchDriver(nullptr);
     if (network) {
         network->quit();
+        bool recorded = !writer || finishNetworkRecording();
         if (network->exitCode() != 0)
             return network->exitCode();
+        if (!recorded)
+            return START_FAILED;
     }
     // A match that never ran a step (its start failed) leaves the file as it was.
     if (recorder && loopExitCode != 0 && recorder->stepsRecorded() == 0) {

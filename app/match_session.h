@@ -17,6 +17,8 @@ class MatchSession {
     // the player's text is kept for the title menu).
     bool start(const CommandLine& line, int& exitCode);
     const std::string& startProblem() const { return problemText; }
+    // The replay's viewer, while the session replays.
+    const ReplayViewer* replayViewer() const { return replay.get(); }
     // After the message loop: closes the recording and gives the program's exit code (1 for a
     // replay that parted from its recording or a recording that could not be written).
     int finish(int loopExitCode);
@@ -24,6 +26,7 @@ class MatchSession {
   private:
     void report(const CommandLine& line, const std::string& terminalText,
                 const std::string& playerText);
+    bool finishNetworkRecording();
 
     std::string problemText;
     std::string recordPath;

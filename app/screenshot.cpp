@@ -92,6 +92,10 @@ std::string picturesFolder() {
     return screenshotFolder(std::getenv, readUserDirs());
 }
 
+std::string videosFolder() {
+    return videoFolder(std::getenv, readUserDirs());
+}
+
 void takeScreenshot() {
     std::string folder = picturesFolder();
     if (folder.empty()) {

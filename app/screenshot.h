@@ -20,5 +20,10 @@ std::string screenshotFolder(const std::function<const char*(const char*)>& envi
                              const std::string& userDirs);
 // The folder as this program's environment and user-dirs file name it now.
 std::string picturesFolder();
+// The folder videos go to, found as the screenshots' is from $XDG_VIDEOS_DIR and the
+// user-dirs file's videos folder; else the data home's duel/videos folder.
+std::string videoFolder(const std::function<const char*(const char*)>& environment,
+                        const std::string& userDirs);
+std::string videosFolder();
 // The file name for a screenshot taken at the given local time.
 std::string screenshotName(const std::tm& time);

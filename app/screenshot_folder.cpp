@@ -16,12 +16,14 @@ std::string withoutTrailingSlashes(std::string path) {
     return path;
 }
 
-// XDG_PICTURES_DIR="$HOME/..." or "/..." from the user-dirs file; empty when it has none.
-std::string userDirsPictures(const std::string& userDirs, const std::string& home) {
+// KEY="$HOME/..." or "/..." from the user-dirs file (KEY XDG_PICTURES_DIR, XDG_VIDEOS_DIR);
+// empty when it has none.
+std::string userDirsFolder(const std::string& userDirs, const std::string& home,
+                           const std::string& name) {
     std::istringstream lines(userDirs);
     std::string found;
     for (std::string line; std::getline(lines, line);) {
-        const std::string key = "XDG_PICTURES_DIR=\"";
+        const std::string key = name + "=\"";
         if (line.rfind(key, 0) != 0)
             continue;
         size_t end = line.find('"', key.size());
@@ -35,26 +37,40 @@ std::string userDirsPictures(const std::string& userDirs, const std::string& hom
     return absolute(found) ? withoutTrailingSlashes(found) : "";
 }
 
-} // namespace
-
-std::string screenshotFolder(const std::function<const char*(const char*)>& environment,
-                             const std::string& userDirs) {
+// The user's folder of that name: the variable; else the user-dirs file's unless it is the
+// home itself; else the data home's duel folder with the sub-folder (none for "").
+std::string userFolder(const std::function<const char*(const char*)>& environment,
+                       const std::string& userDirs, const std::string& name,
+                       const std::string& dataSubFolder) {
     auto variable = [&](const char* name) {
         const char* value = environment(name);
         return std::string(value ? value : "");
     };
     const std::string home = withoutTrailingSlashes(variable("HOME"));
-    if (std::string pictures = variable("XDG_PICTURES_DIR"); absolute(pictures))
-        return withoutTrailingSlashes(pictures);
+    if (std::string folder = variable(name.c_str()); absolute(folder))
+        return withoutTrailingSlashes(folder);
     // xdg-user-dirs names the home itself for a folder the user does without.
-    if (std::string pictures = userDirsPictures(userDirs, home);
-        !pictures.empty() && pictures != home)
-        return pictures;
+    if (std::string folder = userDirsFolder(userDirs, home, name);
+        !folder.empty() && folder != home)
+        return folder;
+    const std::string tail = "/duel" + dataSubFolder;
     if (std::string data = variable("XDG_DATA_HOME"); absolute(data))
-        return withoutTrailingSlashes(data) + "/duel";
+        return withoutTrailingSlashes(data) + tail;
     if (absolute(home))
-        return home + "/.local/share/duel";
+        return home + "/.local/share" + tail;
     return {};
+}
+
+} // namespace
+
+std::string screenshotFolder(const std::function<const char*(const char*)>& environment,
+                             const std::string& userDirs) {
+    return userFolder(environment, userDirs, "XDG_PICTURES_DIR", "");
+}
+
+std::string videoFolder(const std::function<const char*(const char*)>& environment,
+                        const std::string& userDirs) {
+    return userFolder(environment, userDirs, "XDG_VIDEOS_DIR", "/videos");
 }
 
 std::string screenshotName(const std::tm& time) {

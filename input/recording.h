@@ -125,6 +125,8 @@ class RecordingWriter {
     bool finish();
     // Removes the file; path stays as it was.
     void abandon();
+    // Writes the whole records held now, when no more will come for a while.
+    void flush();
 
     // A write failed: the disk is full (writeError ENOSPC, EDQUOT or EFBIG) or another error.
     bool writeFailed() const { return failed; }
@@ -137,7 +139,6 @@ class RecordingWriter {
     template <class T> void putValue(T value) { put(&value, sizeof value); }
     // Ends a record: writes the whole records held when the flush is due (or always).
     void endRecord(bool always = false);
-    void flush();
 
     std::string path;
     std::string partPath;

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "app/display_mode.h"
+#include "app/screenshot.h"
 #include "app/settings.h"
 #include "input/local_input.h"
 #include "input/rounds.h"
@@ -21,6 +22,7 @@
 #include "resources/translation.h"
 #include "menu/mode_launch.h"
 #include "menu/recordings_folder.h"
+#include "menu/replay_video.h"
 #include "menu/title_driver.h"
 #include "platform/clipboard.h"
 #include "platform/win32.h"
@@ -35,6 +37,9 @@ class HeldReplay : public MatchDriver {
 };
 
 enum class Behind { Title, Local, Network, Replay };
+
+// How long the export's last line stays on the replay once it has ended, in milliseconds.
+constexpr uint32_t VIDEO_NOTICE_MS = 10000;
 
 struct FrontEnd {
     bool menuStarted = false;
@@ -53,6 +58,8 @@ struct FrontEnd {
     LPARAM pointer = -1;
     bool quitChosen = false;
     std::string recordingFolderProblem;
+    std::unique_ptr<ReplayVideo> video;
+    uint32_t videoNoticeUntil = 0;
 };
 
 FrontEnd* frontEnd = nullptr;
@@ -241,7 +248,8 @@ bool matchPaused() {
 
 } // namespace
 
-void startFrontEnd(const CommandLine& line, const std::string& startProblem) {
+void startFrontEnd(const CommandLine& line, const std::string& startProblem,
+                   const ReplayViewer* replay) {
     frontEnd = new FrontEnd;
     FrontEnd& end = *frontEnd;
     end.menuStarted = line.menu;
@@ -268,6 +276,10 @@ void startFrontEnd(const CommandLine& line, const std::string& startProblem) {
         closeMatchMenu();
     };
     end.navigator = std::make_unique<Navigator>(closeMatchMenu);
+    if (replay && end.behind == Behind::Replay) {
+        end.video = std::make_unique<ReplayVideo>(*replay, line.replayPath, videosFolder());
+        context.video = end.video.get();
+    }
     if (end.behind == Behind::Title) {
         setMatchDriver(&end.title);
         end.navigator = std::make_unique<Navigator>([] { PostQuitMessage(0); });
@@ -317,6 +329,15 @@ void drawFrontEnd(IDirect3DDevice7* device) {
         return;
     FrontEnd& end = *frontEnd;
     readPadsForMenus();
+    if (end.video) {
+        end.video->poll();
+        const uint32_t now = timeGetTime();
+        if (end.video->exporting())
+            end.videoNoticeUntil = now + VIDEO_NOTICE_MS;
+        // Behind a closed menu the replay says what its export does, and for a while after.
+        if (!menuOpen() && static_cast<int32_t>(end.videoNoticeUntil - now) > 0)
+            drawMenuNotice(end.video->notice().c_str());
+    }
     if (end.holding && !menuOpen() && !anyPadButtonHeld()) {
         end.holding = false;
         holdLocalDevices(false, false);
@@ -345,6 +366,8 @@ void finishFrontEnd(const CommandLine& line) {
             scoredName(path.filename().string(), roundScore.wins[0], roundScore.wins[1]);
         std::filesystem::rename(path, path.parent_path() / scored, error);
     }
+    if (end.video && end.video->exporting())
+        std::fprintf(stderr, "duel: the video export goes on by itself\n");
     // A replay started from the menu goes back to it when it ends.
     if (line.menu && !line.replayPath.empty() && !end.quitChosen && nextProgram().empty())
         chooseNextProgram(titleLaunch().arguments);

@@ -9,9 +9,13 @@
 #include "platform/d3d.h"
 #include "platform/win32_types.h"
 
+class ReplayViewer;
+
 // Before the message loop, once the settings are in force. A mode that could not start leaves
-// its problem (code page 1250) for the title menu to show.
-void startFrontEnd(const CommandLine& line, const std::string& startProblem = "");
+// its problem (code page 1250) for the title menu to show. A replay's viewer, when given, gives
+// its menu the video export.
+void startFrontEnd(const CommandLine& line, const std::string& startProblem = "",
+                   const ReplayViewer* replay = nullptr);
 // The window procedure's first look at a message; true when a menu took it.
 bool frontEndMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Once a frame step, after the scene: the pads read, the open menu and the pause notice drawn.

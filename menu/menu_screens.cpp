@@ -14,6 +14,7 @@
 #include "input/key_bindings.h"
 #include "input/pad_seats.h"
 #include "input/rounds.h"
+#include "menu/replay_video.h"
 #include "menu/settings_edit.h"
 #include "net/match/network_driver.h"
 #include "resources/translation.h"
@@ -373,6 +374,10 @@ std::string modeTitle(const std::string& mode) {
         return tr("dva hr\xe1\xe8i");
     if (mode.rfind("computer-", 0) == 0)
         return std::string(tr("po\xe8\xedta\xe8")) + " " + levelTitle(mode.substr(9).c_str());
+    if (mode == "host")
+        return tr("po s\xedti, hostitel");
+    if (mode == "join")
+        return tr("po s\xedti, p\xf8ipojen\xfd");
     return mode;
 }
 
@@ -532,6 +537,10 @@ ScreenBuilder matchMenuScreen(MenuContext& context) {
         MenuScreen screen;
         screen.title = tr("Z\xe1pas");
         screen.items.push_back(action("Pokra\xe8ovat", [&context] { context.resume(); }));
+        if (context.video)
+            screen.items.push_back(action("Video ze z\xe1znamu", [&context] {
+                context.navigator->open(context.video->screen(*context.navigator));
+            }));
         MenuItem next = action("Dal\x9a\xed kolo", [&context] { context.nextRound(); });
         next.enabled = roundCanEnd();
         screen.items.push_back(next);
@@ -547,6 +556,8 @@ ScreenBuilder matchMenuScreen(MenuContext& context) {
                           : tr("Z\xe1pas stoj\xed, dokud je nab\xed"
                                "dka otev\xf8"
                                "en\xe1.");
+        if (context.video && !context.video->status().empty())
+            screen.note = context.video->status();
         return screen;
     };
 }

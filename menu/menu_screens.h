@@ -13,6 +13,8 @@
 #include "menu/navigator.h"
 #include "menu/recordings_folder.h"
 
+class ReplayVideo;
+
 struct MenuContext {
     Navigator* navigator = nullptr;
     Settings settings; // in force
@@ -33,6 +35,8 @@ struct MenuContext {
     bool hostProtected = true;
     JoinForm join;
     std::vector<RecordingEntry> replays;
+    // The replay behind the match menu, for its video; null behind anything else.
+    ReplayVideo* video = nullptr;
 };
 
 ScreenBuilder titleScreen(MenuContext& context);

@@ -39,14 +39,14 @@ ModeLaunch computerLaunch(const std::string& computerTanks, const std::string& l
 }
 
 ModeLaunch hostLaunch(unsigned port, bool protect) {
-    ModeLaunch launch{{"--menu", "--host", std::to_string(port)}, "", ""};
+    ModeLaunch launch{{"--menu", "--host", std::to_string(port)}, "host", ""};
     if (!protect)
         launch.arguments.push_back("--unprotected");
     return launch;
 }
 
 ModeLaunch joinLaunch(const std::string& target, const std::string& phrase) {
-    ModeLaunch launch{{"--menu", "--join", target}, "", ""};
+    ModeLaunch launch{{"--menu", "--join", target}, "join", ""};
     if (!phrase.empty()) {
         launch.arguments.insert(launch.arguments.end(), {"--secret", "-"});
         launch.input = phrase + "\n";

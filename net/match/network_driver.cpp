@@ -172,7 +172,22 @@ const char* NetworkDriver::notice() {
     return notice_.empty() ? nullptr : notice_.c_str();
 }
 
+void NetworkDriver::record(RecordingWriter& writer, uint32_t digestEvery) {
+    recording_ = std::make_unique<ConfirmedRecording>(writer, digestEvery);
+}
+
+// The steps confirmed so far go into the recording; last: the recorded match is over.
+void NetworkDriver::recordConfirmed(bool last) {
+    if (!recording_ || !play_)
+        return;
+    recording_->take(play_->session());
+    if (last)
+        recording_->close();
+}
+
 void NetworkDriver::quit() {
+    if (phase_ == Phase::PLAYING)
+        recordConfirmed(true);
     if (phase_ == Phase::PLAYING && play_)
         play_->quit();
     if (play_ && !figuresPrinted_ && phase_ != Phase::LOCAL) {
@@ -271,6 +286,8 @@ void NetworkDriver::begin() {
         restoreMatchState(setUp_);
     crt::srand(link_->seed());
     startDigest_ = setUpDigest();
+    if (recording_)
+        recording_->begin(link_->seed(), startDigest_);
     game_ = std::make_unique<MatchRollbackGame>();
     game_->driftFrom(networkTestSwitches().divergeFromStep);
     play_ = std::make_unique<NetPlay>(*link_, *game_, options_.hosting ? 0 : 1,
@@ -337,6 +354,7 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     game_->setDevice(device);
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
+    recordConfirmed(false);
     watchLine(nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
     if (endAfter && session.step() >= endAfter && !quitAsked_) {
@@ -358,6 +376,8 @@ void NetworkDriver::endAfterLocalSteps() {
 
 // The network match over: the other player left or went silent, or the two sides differ.
 void NetworkDriver::takeEnd() {
+    if (play_->end() != PlayEnd::NONE)
+        recordConfirmed(true);
     switch (play_->end()) {
     case PlayEnd::NONE:
         return;

@@ -15,6 +15,7 @@
 
 #include "input/match_state.h"
 #include "input/match_step.h"
+#include "net/match/confirmed_recording.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"
 #include "net/match_secret.h"
@@ -47,6 +48,11 @@ class NetworkDriver : public MatchDriver {
     void frameWithoutDisplay() override;
     // Tells the other side that this one quits.
     void quit();
+    // Records the first network match into the writer, its confirmed steps only; the local
+    // play after it and any later match are not recorded. Call before the first frame.
+    void record(RecordingWriter& writer, uint32_t digestEvery);
+    // Whether the recorded match began (a joiner that never reached its host did not).
+    bool recordingBegun() const { return recording_ && recording_->begun(); }
 
     // During the network match: the overlay's figures.
     bool playing() const { return phase_ == Phase::PLAYING; }
@@ -75,6 +81,7 @@ class NetworkDriver : public MatchDriver {
     void begin();
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
     void takeEnd();
+    void recordConfirmed(bool last);
     void waitAgain();
     void endAfterLocalSteps();
     void watchLine(uint32_t nowMs);
@@ -93,6 +100,7 @@ class NetworkDriver : public MatchDriver {
     Phase phase_ = Phase::CONNECTING;
     std::unique_ptr<MatchRollbackGame> game_;
     std::unique_ptr<NetPlay> play_;
+    std::unique_ptr<ConfirmedRecording> recording_;
     MatchState setUp_; // the state as set up, kept while the arena is shown before the match
     bool setUpKept_ = false;
     uint64_t startDigest_ = 0;

@@ -68,6 +68,36 @@ TEST(ScreenshotFolder, IsThePicturesFolderOrElseTheDataHome) {
     }
 }
 
+// The videos folder is found alike from its own names, with a folder of its own in the data home.
+TEST(VideoFolder, IsTheVideosFolderOrElseTheDataHomesVideos) {
+    const std::string userDirs = "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n"
+                                 "XDG_VIDEOS_DIR=\"$HOME/Videa\"\n";
+    const FolderCase cases[] = {
+        {"the variable first",
+         {{"XDG_VIDEOS_DIR", "/films/"}, {"XDG_PICTURES_DIR", "/shots"}, {"HOME", "/home/p"}},
+         userDirs,
+         "/films"},
+        {"the user-dirs file's videos, not its pictures",
+         {{"HOME", "/home/p"}},
+         userDirs,
+         "/home/p/Videa"},
+        {"the home itself means none",
+         {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/data"}},
+         "XDG_VIDEOS_DIR=\"$HOME\"\n",
+         "/data/duel/videos"},
+        {"no data home: under home", {{"HOME", "/home/p"}}, "", "/home/p/.local/share/duel/videos"},
+        {"nothing to go by", {}, userDirs, ""},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto environment = [&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(videoFolder(environment, c.userDirs), c.expected);
+    }
+}
+
 TEST(ScreenshotName, SaysTheDateAndTimeInAnOrderThatSortsByIt) {
     std::tm time = {};
     time.tm_year = 2026 - 1900;

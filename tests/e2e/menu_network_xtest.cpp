@@ -1,9 +1,9 @@
 // Host and join through the menus alone, two programs side by side in windows: one hosts on a
 // port typed into its host screen with its pass phrase turned off, the other types 127.0.0.1 and
-// the port into its join screen; both begin the network match, and the joiner remembers the
-// address in its settings file. Then the same with the pass phrase on: the joiner types it into
-// its join screen, and it reaches the joining program on its standard input, never on its command
-// line, in its terminal or in its settings file.
+// the port into its join screen; both begin the network match, each recording it into its
+// recordings folder, and the joiner remembers the address in its settings file. Then the same with
+// the pass phrase on: the joiner types it into its join screen, and it reaches the joining program
+// on its standard input, never on its command line, in its terminal or in its settings file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,10 +11,12 @@
 #include <cstdlib>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "input/recording.h"
 #include "tests/support/menu_program.h"
 
 namespace {
@@ -35,6 +37,20 @@ bool waitForText(const std::string& path, const std::string& text, int seconds) 
     for (int poll = 0; poll < seconds * 5; ++poll) {
         if (readFile(path).find(text) != std::string::npos)
             return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+// Waits for a recording in the folder to hold steps: its part file has grown past its head.
+bool waitForRecordedSteps(const std::filesystem::path& folder, int seconds) {
+    constexpr uintmax_t HEAD_BYTES = 64;
+    for (int poll = 0; poll < seconds * 5; ++poll) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().filename().string().find(".part") != std::string::npos &&
+                entry.file_size(error) > HEAD_BYTES * 4)
+                return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
@@ -79,6 +95,33 @@ TEST(MenuNetwork, HostAndJoinThroughTheMenus) {
     EXPECT_TRUE(waitForText(hostErrors, BEGINS, START_SECONDS)) << readFile(hostErrors);
     EXPECT_TRUE(waitForText(joinErrors, BEGINS, START_SECONDS)) << readFile(joinErrors);
     EXPECT_NE(readFile(joinHome.settingsFile()).find("joined = 127.0.0.1\n"), std::string::npos);
+
+    // Each side records into its recordings folder, as a local match from the menu does; once
+    // it quits the file is named for its side and replays its steps.
+    struct Side {
+        MenuProgram& program;
+        const TestHome& home;
+        const char* mode;
+    };
+    for (const Side& side : {Side{joiner, joinHome, "_join"}, Side{host, hostHome, "_host"}}) {
+        SCOPED_TRACE(side.mode);
+        EXPECT_NE(side.program.commandLine().find("--record " + side.home.recordings().string()),
+                  std::string::npos)
+            << side.program.commandLine();
+        ASSERT_TRUE(waitForRecordedSteps(side.home.recordings(), START_SECONDS));
+        ASSERT_TRUE(side.program.focusWindow(START_SECONDS));
+        side.program.key("Escape");
+        EXPECT_EQ(side.program.waitForExit(START_SECONDS), 0);
+        std::string found;
+        for (const auto& entry : std::filesystem::directory_iterator(side.home.recordings()))
+            if (entry.path().filename().string().find(side.mode) != std::string::npos)
+                found = entry.path().string();
+        ASSERT_FALSE(found.empty()) << "no recording of the side";
+        EXPECT_EQ(found.substr(found.size() - 4), ".rec") << found;
+        Recording recording;
+        ASSERT_EQ(loadRecording(found, recording).error, RecordingError::None) << found;
+        EXPECT_GT(recording.steps.size(), 0u);
+    }
 }
 
 // The keys that type a pass phrase (its letters in lower case, as a player types them).

@@ -6,19 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "menu/front_end.h"
 #include "menu/mode_launch.h"
-#include "platform/testing_pads.h"
-#include "tests/support/menu_program.h"
-#include "tests/support/play_harness.h"
+#include "tests/support/menu_pad_script.h"
 #include "tests/support/recording_edit.h"
 
 namespace {
 
 using namespace menu_program;
+using namespace menu_pad_script;
 namespace fs = std::filesystem;
-
-int pad = -1;
 
 struct PadPath {
     const char* name;
@@ -40,32 +36,16 @@ TEST_P(MenuPadPaths, ChooseTheMode) {
     recording.steps.resize(40);
     writeRecording((home.recordings() / RECORDING).string(), recording);
 
-    testing_pads::reset();
-    play::Script script;
-    script.name = std::string("menu_pad_") + GetParam().name;
-    script.audio = play::Audio::Discard;
-    script.overrunFrames = 200;
-    script.inputs.push_back({2, false, [](HWND) { pad = testing_pads::plugIn(); }});
+    play::Script script = padScript(std::string("menu_pad_") + GetParam().name, 200);
     int frame = 6;
     for (SDL_GameControllerButton button : GetParam().buttons) {
-        script.inputs.push_back(
-            {frame, false, [button](HWND) { testing_pads::setButton(pad, button, true); }});
-        script.inputs.push_back(
-            {frame + 2, false, [button](HWND) { testing_pads::setButton(pad, button, false); }});
+        tap(script.inputs, frame, button);
         frame += 4;
     }
-    script.prepare = [&home] {
-        for (const std::string& variable : home.environment()) {
-            size_t equals = variable.find('=');
-            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-        }
-        CommandLine line;
-        line.menu = true;
-        startFrontEnd(line);
-    };
-    play::Played played = play::play(script);
-    ASSERT_GE(pad, 0) << "no virtual pad";
-    EXPECT_EQ(played.exitCode, 0);
+    CommandLine line;
+    line.menu = true;
+    play::Played played = playFromMenus(script, home, line);
+    ASSERT_GE(pad(), 0) << "no virtual pad";
     EXPECT_FALSE(played.overran) << "the pad's last press started no mode";
     const std::vector<std::string>& next = nextProgram();
     for (const std::string& word : GetParam().expected)

@@ -7,39 +7,16 @@
 #include <map>
 
 #include "game/match_scene.h"
-#include "menu/front_end.h"
 #include "menu/mode_launch.h"
-#include "platform/testing_pads.h"
 #include "tank/tank.h"
-#include "tests/support/menu_program.h"
-#include "tests/support/play_harness.h"
+#include "tests/support/menu_pad_script.h"
 
 namespace {
 
 using namespace menu_program;
+using namespace menu_pad_script;
 
-int pad = -1;
 std::map<int, std::pair<float, float>> tank2At;
-
-play::Input act(int frame, std::function<void()> action) {
-    return {frame, false, [action](HWND) { action(); }};
-}
-
-void tap(std::vector<play::Input>& inputs, int frame, SDL_GameControllerButton button) {
-    inputs.push_back(act(frame, [button] { testing_pads::setButton(pad, button, true); }));
-    inputs.push_back(act(frame + 2, [button] { testing_pads::setButton(pad, button, false); }));
-}
-
-// The pause notice's letters at the top of the arena: yellow over red.
-int noticePixels(const display_testing::Frame& frame) {
-    int lit = 0;
-    for (int y = 40; y < 70; ++y)
-        for (int x = 365; x < 440; ++x) {
-            uint32_t p = frame.pixel(x, y);
-            lit += ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 80;
-        }
-    return lit;
-}
 
 double travelled(int from, int to) {
     return std::hypot(tank2At.at(to).first - tank2At.at(from).first,
@@ -51,44 +28,33 @@ constexpr int OPEN = 5, STICK = 10, HELD_A = 30, HELD_B = 60, CLOSE = 62, DRIVEN
 
 TEST(MenuPadsMatch, BackPausesBClosesAndTheTitleComesBack) {
     TestHome home;
-    testing_pads::reset();
-    play::Script script;
-    script.name = "menu_pads_match";
-    script.audio = play::Audio::Discard;
+    play::Script script = padScript("menu_pads_match", 300);
     script.captures = {HELD_A, DRIVEN, OPEN_AGAIN + 14};
-    script.overrunFrames = 300;
-    script.inputs.push_back(act(2, [] { pad = testing_pads::plugIn(); }));
     tap(script.inputs, OPEN, SDL_CONTROLLER_BUTTON_BACK);
     script.inputs.push_back(
-        act(STICK, [] { testing_pads::setAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768); }));
+        at(STICK, [] { testing_pads::setAxis(pad(), SDL_CONTROLLER_AXIS_LEFTY, -32768); }));
     tap(script.inputs, CLOSE, SDL_CONTROLLER_BUTTON_B);
     script.inputs.push_back(
-        act(STICK_END, [] { testing_pads::setAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0); }));
+        at(STICK_END, [] { testing_pads::setAxis(pad(), SDL_CONTROLLER_AXIS_LEFTY, 0); }));
     tap(script.inputs, OPEN_AGAIN, SDL_CONTROLLER_BUTTON_BACK);
     tap(script.inputs, OPEN_AGAIN + 4, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(script.inputs, OPEN_AGAIN + 8, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(script.inputs, OPEN_AGAIN + 12, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(script.inputs, OPEN_AGAIN + 16, SDL_CONTROLLER_BUTTON_A);
     script.onFrame = [](int present) { tank2At[present] = {tank2.world._41, tank2.world._43}; };
-    script.prepare = [&home] {
-        for (const std::string& variable : home.environment()) {
-            size_t equals = variable.find('=');
-            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-        }
-        // The local match as the menu starts it.
-        CommandLine line;
-        line.menu = true;
-        line.local = true;
-        startFrontEnd(line);
-    };
-    play::Played played = play::play(script);
-    ASSERT_GE(pad, 0) << "no virtual pad";
-    EXPECT_EQ(played.exitCode, 0);
+    // The local match as the menu starts it.
+    CommandLine line;
+    line.menu = true;
+    line.local = true;
+    play::Played played = playFromMenus(script, home, line);
+    ASSERT_GE(pad(), 0) << "no virtual pad";
     EXPECT_FALSE(played.overran);
 
     EXPECT_TRUE(panelShown(played.frame(HELD_A)));
-    EXPECT_GT(noticePixels(played.frame(HELD_A)), 30) << "no pause notice behind the menu";
-    EXPECT_LT(noticePixels(played.frame(DRIVEN)), 5) << "a pause notice while the match runs";
+    EXPECT_GT(noticeLetters(played.frame(HELD_A), 365, 440), 30)
+        << "no pause notice behind the menu";
+    EXPECT_LT(noticeLetters(played.frame(DRIVEN), 365, 440), 5)
+        << "a pause notice while the match runs";
     EXPECT_LT(travelled(HELD_A, HELD_B), 1e-3) << "the match went on behind the menu";
     EXPECT_FALSE(panelShown(played.frame(DRIVEN)));
     EXPECT_GT(travelled(CLOSE + 4, DRIVEN), 1) << "the stick no longer drives after B";

@@ -6,57 +6,30 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "menu/front_end.h"
 #include "menu/mode_launch.h"
-#include "platform/testing_pads.h"
-#include "tests/support/menu_program.h"
-#include "tests/support/play_harness.h"
+#include "tests/support/menu_pad_script.h"
 
 namespace {
 
 using namespace menu_program;
-
-int pad = -1;
-
-play::Input act(int frame, std::function<void()> action) {
-    return {frame, false, [action](HWND) { action(); }};
-}
-
-// Pressed in one frame, let go two frames later.
-void tap(std::vector<play::Input>& inputs, int frame, SDL_GameControllerButton button) {
-    inputs.push_back(act(frame, [button] { testing_pads::setButton(pad, button, true); }));
-    inputs.push_back(act(frame + 2, [button] { testing_pads::setButton(pad, button, false); }));
-}
+using namespace menu_pad_script;
 
 constexpr int TITLE = 5, COMPUTER_SCREEN = 16, HARD_CHOSEN = 30;
 
 TEST(MenuPads, TitleToTheComputerAtHard) {
     TestHome home;
-    testing_pads::reset();
-    play::Script script;
-    script.name = "menu_pads";
-    script.audio = play::Audio::Discard;
+    play::Script script = padScript("menu_pads", 200);
     script.captures = {TITLE, COMPUTER_SCREEN, HARD_CHOSEN};
-    script.overrunFrames = 200;
-    script.inputs.push_back(act(2, [] { pad = testing_pads::plugIn(); }));
     tap(script.inputs, 6, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(script.inputs, 10, SDL_CONTROLLER_BUTTON_A);
     tap(script.inputs, 18, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(script.inputs, 22, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     tap(script.inputs, 26, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     tap(script.inputs, 34, SDL_CONTROLLER_BUTTON_START);
-    script.prepare = [&home] {
-        for (const std::string& variable : home.environment()) {
-            size_t equals = variable.find('=');
-            setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
-        }
-        CommandLine line;
-        line.menu = true;
-        startFrontEnd(line);
-    };
-    play::Played played = play::play(script);
-    ASSERT_GE(pad, 0) << "no virtual pad";
-    EXPECT_EQ(played.exitCode, 0);
+    CommandLine line;
+    line.menu = true;
+    play::Played played = playFromMenus(script, home, line);
+    ASSERT_GE(pad(), 0) << "no virtual pad";
     EXPECT_FALSE(played.overran) << "Start on \"play\" did not start the mode";
 
     EXPECT_TRUE(panelShown(played.frame(TITLE)));

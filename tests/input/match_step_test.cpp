@@ -27,21 +27,9 @@
 #include "tank/tank.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
+#include "tests/support/saved_match.h"
 
 namespace {
-
-MatchState base;
-
-size_t listLength(const ObjectList& list) {
-    size_t n = 0;
-    for (ObjectListNode* node = list.head; node; node = node->next)
-        ++n;
-    return n;
-}
-
-Playfield& playfield() {
-    return *gameWorld.camera->playfield;
-}
 
 // A scripted step of both players: mostly driving and firing, now and then turning and
 // swinging, from a small generator of its own.
@@ -75,25 +63,17 @@ std::vector<uint64_t> play(const std::vector<StepInput>& inputs, size_t from = 0
     return digests;
 }
 
-class MatchStep : public testing::Test {
+class MatchStep : public SavedMatchTest {
   protected:
     static void SetUpTestSuite() {
-        matchStage();
-        fillWithRecordingSounds(gameWorld);
-        crt::srand(1234);
         // Tank 1 turned toward tank 2, its turret off centre, both ready to fire.
-        placeTank(tank1, -10, 0, 0);
-        tank1.turretYaw = 20;
-        tank2.turretYaw = -15;
-        cooldown1 = cooldown2 = 0.6f;
-        noteMatchStart();
-        saveMatchState(base);
+        saveMatch(1234, [] {
+            placeTank(tank1, -10, 0, 0);
+            tank1.turretYaw = 20;
+            tank2.turretYaw = -15;
+            cooldown1 = cooldown2 = 0.6f;
+        });
     }
-    void SetUp() override {
-        restoreMatchState(base);
-        MatchStage::releaseAllKeys();
-    }
-    void TearDown() override { MatchStage::releaseAllKeys(); }
 };
 
 struct HeldKeys {
@@ -156,11 +136,11 @@ TEST_F(MatchStep, EveryKeyComposedIntoAStepPlaysAsTheKeyItselfDoes) {
     const std::vector<uint64_t> idle = playKeysComposed({"none", {}, false}, STEPS);
     for (const HeldKeys& held : KEY_CASES) {
         SCOPED_TRACE(held.name);
-        restoreMatchState(base);
+        restoreMatchState(saved());
         MatchStage::releaseAllKeys();
         std::vector<uint64_t> today = playKeysDirectly(held, STEPS);
         ASSERT_NE(today, idle) << "the key changes nothing here: the case shows nothing";
-        restoreMatchState(base);
+        restoreMatchState(saved());
         MatchStage::releaseAllKeys();
         EXPECT_EQ(playKeysComposed(held, STEPS), today);
         // The keys are the player's again after the steps.
@@ -174,7 +154,7 @@ TEST_F(MatchStep, EveryKeyComposedIntoAStepPlaysAsTheKeyItselfDoes) {
 TEST_F(MatchStep, TheStepsInputTakesThePlaceOfTheHeldKeysDuringItsUpdate) {
     std::vector<StepInput> inputs = script(30);
     std::vector<uint64_t> untouched = play(inputs);
-    restoreMatchState(base);
+    restoreMatchState(saved());
     // Every control of both players held on the keyboard; the inputs say otherwise.
     for (const HeldKeys& held : KEY_CASES)
         holdKeys(held);
@@ -251,8 +231,8 @@ TEST_F(MatchStep, RestoringAtAStepAndPlayingOnGivesTheSameDigestsAsTheFirstTime)
         advanceMatch(&matchStage().device, inputs[step]);
         first.push_back(matchStateDigest());
     }
-    ASSERT_GT(listLength(playfield().particles), 100u) << "the play made no particles";
-    ASSERT_GT(listLength(playfield().projectiles), 0u) << "the play has no shell in flight";
+    ASSERT_GT(listLength(stagePlayfield().particles), 100u) << "the play made no particles";
+    ASSERT_GT(listLength(stagePlayfield().projectiles), 0u) << "the play has no shell in flight";
     // Back in time (fewer particles than now), forward again, and back to the start.
     for (size_t at : {200u, 60u, 240u, 0u}) {
         SCOPED_TRACE(at);
@@ -281,7 +261,7 @@ TEST_F(MatchStep, ChangingOneStepsInputPartsTheDigestsAtThatStep) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        restoreMatchState(base);
+        restoreMatchState(saved());
         std::vector<StepInput> changed = inputs;
         c.change(changed[c.step]);
         std::vector<uint64_t> second = play(changed);
@@ -306,18 +286,18 @@ TEST_F(MatchStep, TheDigestSeesEachPartOfTheState) {
         {"the camera", [] { gameWorld.camera->world._43 += 1; }},
         {"a rule's value", [] { cooldown2 = 0.1f; }},
         {"the random generator", [] { crt::rand(); }},
-        {"the particles", [] { playfield().spawnExplosion(1, 2, 3); }},
+        {"the particles", [] { stagePlayfield().spawnExplosion(1, 2, 3); }},
         {"a shell in flight", [] { fireShell(&tank2); }},
         {"the score", [] { roundScore.wins[1] += 1; }},
     };
     const uint64_t before = matchStateDigest();
     for (const Part& part : parts) {
         SCOPED_TRACE(part.name);
-        restoreMatchState(base);
+        restoreMatchState(saved());
         ASSERT_EQ(matchStateDigest(), before);
         part.change();
         EXPECT_NE(matchStateDigest(), before);
-        restoreMatchState(base);
+        restoreMatchState(saved());
         EXPECT_EQ(matchStateDigest(), before) << "the restore did not put it back";
     }
 }
@@ -337,7 +317,7 @@ int wreckTank2(float& clock) {
 }
 
 TEST_F(MatchStep, TheNextRoundStartsTheMatchOverAfterAWreckAndCountsTheWin) {
-    restoreMatchState(base);
+    restoreMatchState(saved());
     MatchState start;
     saveMatchState(start);
     float clock = GameClock;
@@ -355,8 +335,8 @@ TEST_F(MatchStep, TheNextRoundStartsTheMatchOverAfterAWreckAndCountsTheWin) {
     EXPECT_EQ(tank2.tankState, TANK_STOPPED);
     EXPECT_EQ(tank2.texture, gameWorld.textures[10]);
     EXPECT_EQ(gaugePanel.healthGauge2.value, 100);
-    EXPECT_EQ(listLength(playfield().particles), 0u);
-    EXPECT_EQ(listLength(playfield().projectiles), 0u);
+    EXPECT_EQ(listLength(stagePlayfield().particles), 0u);
+    EXPECT_EQ(listLength(stagePlayfield().projectiles), 0u);
     EXPECT_EQ(roundScore.round, 2);
     EXPECT_EQ(roundScore.wins[0], 1) << "the score goes on";
     EXPECT_EQ(GameClock, clock) << "the clock goes on";
@@ -394,7 +374,7 @@ TEST_F(MatchStep, TheNextRoundStartsTheMatchOverAfterAWreckAndCountsTheWin) {
 TEST_F(MatchStep, TheThirdWinOfAMatchOfThreeEndsItAndTheNextRoundStartsANewOne) {
     for (int length : {3, 0}) {
         SCOPED_TRACE(length);
-        restoreMatchState(base);
+        restoreMatchState(saved());
         setMatchLength(length);
         float clock = GameClock;
         StepInput next;

@@ -17,6 +17,7 @@
 #include "scene/key_table.h"
 #include "scene/step_clock.h"
 #include "tests/support/match_stage.h"
+#include "tests/support/staged_replay.h"
 
 namespace {
 
@@ -32,24 +33,9 @@ void tap(int key) {
 constexpr uint32_t RECORDED_STEPS = 100;
 constexpr uint32_t START = 50;
 
-Recording idleRecording() {
-    Recording recording;
-    recording.seed = 7;
-    crt::srand(recording.seed);
-    recording.startDigest = setUpDigest();
-    for (uint32_t i = 0; i < RECORDED_STEPS; ++i) {
-        StepInput step;
-        step.clock = GameClock + 25.0f * float(i + 1);
-        recording.steps.push_back(step);
-    }
-    return recording;
-}
-
-struct Replay {
-    Recording recording = idleRecording();
-    ReplayViewer viewer{recording};
+struct Replay : StagedReplay {
+    Replay() : StagedReplay(7, RECORDED_STEPS) {}
     void step() { viewer.runFrame(&matchStage().device); }
-    uint32_t at() const { return viewer.position(); }
 };
 
 void playTo(Replay& replay, uint32_t position) {

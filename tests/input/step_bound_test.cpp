@@ -21,21 +21,9 @@
 #include "tank/tank.h"
 #include "tests/support/match_stage.h"
 #include "tests/support/recording_sound.h"
+#include "tests/support/saved_match.h"
 
 namespace {
-
-MatchState base;
-
-size_t listLength(const ObjectList& list) {
-    size_t n = 0;
-    for (ObjectListNode* node = list.head; node; node = node->next)
-        ++n;
-    return n;
-}
-
-Playfield& playfield() {
-    return *gameWorld.camera->playfield;
-}
 
 struct Span {
     const char* name;
@@ -44,26 +32,12 @@ struct Span {
 };
 
 // Every test starts from the same saved state of the one match.
-class FromSavedMatch : public testing::Test {
+class FromSavedMatch : public SavedMatchTest {
   protected:
     static void SetUpTestSuite() {
-        static bool saved = false;
-        if (saved)
-            return;
-        saved = true;
-        matchStage();
-        fillWithRecordingSounds(gameWorld);
-        crt::srand(77);
         // Both tanks ready to fire, their shells flying off the arena.
-        cooldown1 = cooldown2 = 0.6f;
-        noteMatchStart();
-        saveMatchState(base);
+        saveMatch(77, [] { cooldown1 = cooldown2 = 0.6f; });
     }
-    void SetUp() override {
-        restoreMatchState(base);
-        MatchStage::releaseAllKeys();
-    }
-    void TearDown() override { MatchStage::releaseAllKeys(); }
 };
 
 class StepBound : public FromSavedMatch, public testing::WithParamInterface<Span> {};
@@ -91,8 +65,8 @@ TEST_P(StepBound, OneStepRunsAtMostTheBoundWithFireHeld) {
     EXPECT_NEAR(matchTime * 1000, before + ran, 0.01f);
     EXPECT_LE(StepTime, MAX_STEP_MILLISECONDS * 0.001f + 1e-5f);
     // One shell each at the start and one more each at most, with the bound's game time.
-    EXPECT_LE(listLength(playfield().projectiles), 4u);
-    EXPECT_LE(listLength(playfield().particles), 400u);
+    EXPECT_LE(listLength(stagePlayfield().projectiles), 4u);
+    EXPECT_LE(listLength(stagePlayfield().particles), 400u);
 }
 
 const Span SPANS[] = {
@@ -132,7 +106,7 @@ TEST_F(FromSavedMatch, FireHeldThroughALongPauseCatchesUpOnlySoFar) {
         input.clock += 25;
         advanceMatch(&matchStage().device, input);
     }
-    const size_t before = listLength(playfield().projectiles);
+    const size_t before = listLength(stagePlayfield().projectiles);
     input.pause = 1;
     for (int step = 0; step < 20 * 60 * 4; ++step) { // twenty minutes
         input.clock += MAX_STEP_MILLISECONDS;
@@ -141,7 +115,7 @@ TEST_F(FromSavedMatch, FireHeldThroughALongPauseCatchesUpOnlySoFar) {
     input.pause = 0;
     input.clock += 25;
     advanceMatch(&matchStage().device, input);
-    const size_t burst = listLength(playfield().projectiles) - before;
+    const size_t burst = listLength(stagePlayfield().projectiles) - before;
     const size_t most = 2 * static_cast<size_t>(MAX_FIRE_CATCH_UP_SECONDS / 0.6f + 2);
     EXPECT_GT(burst, most / 2) << "the pause's shells were not fired";
     EXPECT_LE(burst, most);

@@ -17,6 +17,7 @@
 #include "scene/key_table.h"
 #include "scene/step_clock.h"
 #include "tests/support/match_stage.h"
+#include "tests/support/staged_replay.h"
 
 namespace {
 
@@ -26,23 +27,14 @@ constexpr uint32_t START = 80;
 constexpr int HOLD_FRAMES = 10;
 constexpr int REWIND_FRAMES = 12;
 
-Recording drivingRecording() {
-    Recording recording;
-    recording.seed = 11;
-    crt::srand(recording.seed);
-    recording.startDigest = setUpDigest();
-    for (uint32_t i = 0; i < RECORDED_STEPS; ++i) {
-        StepInput step;
-        step.actions[1] = ACTION_FORWARD | ACTION_TURN_LEFT;
-        step.clock = GameClock + 25.0f * float(i + 1);
-        recording.steps.push_back(step);
-    }
-    return recording;
+StepInput driving() {
+    StepInput step;
+    step.actions[1] = ACTION_FORWARD | ACTION_TURN_LEFT;
+    return step;
 }
 
-struct Replay {
-    Recording recording = drivingRecording();
-    ReplayViewer viewer{recording};
+struct Replay : StagedReplay {
+    Replay() : StagedReplay(11, RECORDED_STEPS, driving()) {}
 
     // One frame of one step, as the frame step runs it: the poses kept before the step.
     void frame() {

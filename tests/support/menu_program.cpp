@@ -164,6 +164,16 @@ bool rowHasText(const display_testing::Frame& frame, int row) {
     return lit > 20;
 }
 
+int noticeLetters(const display_testing::Frame& frame, int left, int right) {
+    int lit = 0;
+    for (int y = 40; y < 70; ++y)
+        for (int x = left; x < right; ++x) {
+            uint32_t p = frame.pixel(x, y);
+            lit += red(p) > 200 && blue(p) < 80;
+        }
+    return lit;
+}
+
 std::string runDirectory() {
     return DUEL_RUN_DIR;
 }

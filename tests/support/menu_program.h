@@ -68,6 +68,9 @@ bool panelShown(const display_testing::Frame& frame);
 int focusedRow(const display_testing::Frame& frame);
 // Rows (not focused) holding green text.
 bool rowHasText(const display_testing::Frame& frame, int row);
+// The letters of the menu's notice at the top of the arena (yellow over red) between the
+// columns.
+int noticeLetters(const display_testing::Frame& frame, int left, int right);
 
 std::string runDirectory();
 // The outputs of the test's pictures: e2e/<name>.png in the folder the test started in.
