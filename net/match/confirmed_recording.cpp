@@ -5,11 +5,11 @@
 ConfirmedRecording::ConfirmedRecording(RecordingWriter& writer, uint32_t digestEvery)
     : writer_(writer), digestEvery_(digestEvery ? digestEvery : 1) {}
 
-void ConfirmedRecording::begin(uint32_t seed, uint64_t startDigest) {
+void ConfirmedRecording::begin(uint32_t seed, uint64_t startDigest, uint64_t behaviour) {
     if (begun_)
         return;
     begun_ = true;
-    writer_.begin(seed, digestEvery_, startDigest);
+    writer_.begin(seed, digestEvery_, startDigest, behaviour);
 }
 
 void ConfirmedRecording::take(const RollbackSession& session) {
@@ -26,7 +26,7 @@ void ConfirmedRecording::take(const RollbackSession& session) {
         // The session keeps the digests of the last few hundred confirmed steps; one taken
         // each frame is always among them.
         if (std::optional<uint64_t> digest = session.confirmedDigest(written_))
-            writer_.digest(written_ + 1, *digest);
+            writer_.digestWithoutParticles(written_ + 1, *digest);
     }
 }
 

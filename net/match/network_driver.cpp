@@ -287,7 +287,7 @@ void NetworkDriver::begin() {
     crt::srand(link_->seed());
     startDigest_ = setUpDigest();
     if (recording_)
-        recording_->begin(link_->seed(), startDigest_);
+        recording_->begin(link_->seed(), startDigest_, behaviour_);
     game_ = std::make_unique<MatchRollbackGame>();
     game_->driftFrom(networkTestSwitches().divergeFromStep);
     play_ = std::make_unique<NetPlay>(*link_, *game_, options_.hosting ? 0 : 1,
