@@ -124,6 +124,8 @@ void MenuProgram::keyUp(const std::string& key) const {
 }
 
 void MenuProgram::chooseByKeys(int row) const {
+    // The keys go to the focused window: the program's, as a window manager would have it.
+    focusWindow(30);
     for (int i = 0; i < row; ++i)
         key("Down");
     key("Return");
