@@ -306,6 +306,13 @@ void NetLink::leave(const LeaveMessage& message) {
 void NetLink::listenAgain(uint32_t seed) {
     if (!hosting_)
         return;
+    // A joiner of the match that ends here is told so when it asks to come back.
+    constexpr size_t PAST_SEEDS = 16;
+    if (seed != seed_) {
+        if (pastSeeds_.size() == PAST_SEEDS)
+            pastSeeds_.erase(pastSeeds_.begin());
+        pastSeeds_.push_back(seed_);
+    }
     KeyInUse key(keyed_ ? &key_ : nullptr);
     if (peer_)
         enet_peer_disconnect_now(peer_, 0);
@@ -333,6 +340,7 @@ void NetLink::joinAgain() {
     state_ = LinkState::CONNECTING;
     roundTrip_ = 0;
     resumed_.reset();
+    rejoining_ = seed_;
     // The clock starts again at the next poll, which knocks at once.
     clockStarted_ = false;
     knock();
@@ -355,7 +363,7 @@ void NetLink::connected(ENetPeer* peer, uint32_t nowMs) {
     holdOn(peer);
     if (!hosting_) {
         if (peer == peer_)
-            sendTo(peer, HelloMessage{identity_.version, identity_.build}, true);
+            sendTo(peer, HelloMessage{identity_.version, identity_.build, rejoining_}, true);
         return;
     }
     if (peer_)
@@ -387,7 +395,10 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         return;
     }
     firstSeen_[peer - host_->peers] = 0;
-    if (hello->version == identity_.version && identity_.matches(hello->build)) {
+    bool over = hello->rejoining && !offer_ &&
+                std::find(pastSeeds_.begin(), pastSeeds_.end(), *hello->rejoining) !=
+                    pastSeeds_.end();
+    if (hello->version == identity_.version && identity_.matches(hello->build) && !over) {
         peer_ = peer;
         if (offer_)
             sendTo(peer_,
@@ -400,8 +411,9 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         since_ = nowMs;
         return;
     }
-    RefuseReason reason =
-        hello->version != identity_.version ? RefuseReason::VERSION : RefuseReason::BUILD;
+    RefuseReason reason = hello->version != identity_.version ? RefuseReason::VERSION
+                          : !identity_.matches(hello->build)   ? RefuseReason::BUILD
+                                                               : RefuseReason::OVER;
     // The refused side's values, for this side's notice.
     refusal_ = {reason, hello->version, hello->build};
     refusals_ += 1;

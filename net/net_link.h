@@ -91,8 +91,12 @@ class NetLink {
     // the joiner's first message of play, send() reaches it too (the transfer's chunks).
     void listenForRejoin(uint32_t transfer, uint32_t step);
     bool offeringResume() const { return offer_.has_value(); }
-    // The joiner, its host gone silent: knocks again for JOIN_MS, as at the start.
+    // The joiner, its host gone silent: knocks again for JOIN_MS, as at the start, asking to
+    // come back into its match.
     void joinAgain();
+    // The joiner, before its first knock is answered: asks to come back into the match of
+    // this seed (one it played at this host before).
+    void setRejoining(std::optional<uint32_t> seed) { rejoining_ = seed; }
     // The joiner, once welcomed: the host's resume of a match that went on without it, when
     // that is what it answered.
     const std::optional<ResumeMessage>& resumed() const { return resumed_; }
@@ -166,6 +170,8 @@ class NetLink {
     };
     std::optional<ResumeOffer> offer_;
     std::optional<ResumeMessage> resumed_;
+    std::optional<uint32_t> rejoining_;
+    std::vector<uint32_t> pastSeeds_; // the host's matches that waited for their joiner in vain
 };
 
 // Splits "address[:port]"; false when the port is not a number from 1 to 65535.

@@ -2,6 +2,7 @@
 // killed and started again, or its line cut for 10 s, comes back into the same match within
 // the 30 s the host waits for it, and the two play 2 000 more steps with equal digests. The
 // host's waiting notice and its countdown show on its screen while its match stands still.
+// Started again after the 30 s, it is told on both sides that its match is over.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -171,6 +172,31 @@ TEST_F(Rejoin, AJoinerWhoseLineWasCutFor10SecondsGoesOnWithTheSameMatch) {
     ASSERT_EQ(joiner.waitForExit(600), 0) << joiner.errors();
     ASSERT_TRUE(waitForCount(*host, "network figures:", 2, 60)) << host->errors();
     expectTheSameMatchAfterTheRejoin(*host, joiner);
+}
+
+TEST_F(Rejoin, AJoinerStartedAgainAfterTheWaitIsToldItsMatchIsOver) {
+    {
+        Program first(joinerScreen, join(line->port()), scripted());
+        ASSERT_TRUE(first.waitForError("the network match begins", 30)) << first.errors();
+        first.signal(SIGKILL);
+        first.waitForExit(20);
+    }
+    ASSERT_TRUE(host->waitForError("the match waits", 30)) << host->errors();
+    ASSERT_TRUE(host->waitForError("the match goes on here", 30 + 60)) << host->errors();
+    {
+        Program late(joinerScreen, join(line->port()), scripted());
+        EXPECT_TRUE(late.waitForError("the match this program left is over", 60))
+            << late.errors();
+        late.key("key", "Escape");
+        EXPECT_EQ(late.waitForExit(30), 1) << late.errors();
+    }
+    EXPECT_TRUE(host->waitForError("refused a player: the match this program left is over", 30))
+        << host->errors();
+    // Told so, the same command begins a new match.
+    Program next(joinerScreen, join(line->port()), scripted(100));
+    EXPECT_EQ(next.waitForExit(120), 0) << next.errors();
+    EXPECT_NE(next.errors().find("the network match begins"), std::string::npos);
+    EXPECT_TRUE(host->waitForError("a new player joined", 30)) << host->errors();
 }
 
 } // namespace
