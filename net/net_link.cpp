@@ -322,11 +322,17 @@ void NetLink::listenAgain(uint32_t seed) {
     state_ = LinkState::WAITING;
     roundTrip_ = 0;
     offer_.reset();
+    answerReturning(lastHeard_);
 }
 
 void NetLink::listenForRejoin(uint32_t transfer, uint32_t step) {
+    KeyInUse key(keyed_ ? &key_ : nullptr);
+    ENetPeer* back = returning_;
+    returning_ = nullptr;
     listenAgain(seed_);
     offer_ = ResumeOffer{transfer, step};
+    returning_ = back;
+    answerReturning(lastHeard_);
 }
 
 void NetLink::joinAgain() {
@@ -366,9 +372,8 @@ void NetLink::connected(ENetPeer* peer, uint32_t nowMs) {
             sendTo(peer, HelloMessage{identity_.version, identity_.build, rejoining_}, true);
         return;
     }
-    if (peer_)
-        refuse(peer, RefuseReason::BUSY);
-    else if (firstSeen_[peer - host_->peers] == 0)
+    // While two play, a knock is heard out too: it may be the joiner, started again.
+    if (firstSeen_[peer - host_->peers] == 0)
         firstSeen_[peer - host_->peers] = nowMs | 1;
 }
 
@@ -420,6 +425,34 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
     refuse(peer, reason);
 }
 
+// The host, while it plays or welcomes: a knock's hello is refused as busy, unless it is this
+// match's joiner started again, whose old connection has not fallen silent yet: that one
+// ends the match here, and is answered as soon as the host waits for it.
+void NetLink::helloWhileBusy(ENetPeer* peer, const Message& message) {
+    const HelloMessage* hello = as<HelloMessage>(message);
+    if (!hello) {
+        malformed_ += 1;
+        return;
+    }
+    firstSeen_[peer - host_->peers] = 0;
+    if (state_ == LinkState::PLAYING && hello->rejoining == seed_ &&
+        hello->version == identity_.version && identity_.matches(hello->build)) {
+        returning_ = peer;
+        returningHello_ = *hello;
+        endWith(LinkEnd::LOST);
+        return;
+    }
+    refuse(peer, RefuseReason::BUSY);
+}
+
+// A joiner that came back while its match still ran here has its answer now.
+void NetLink::answerReturning(uint32_t nowMs) {
+    ENetPeer* back = returning_;
+    returning_ = nullptr;
+    if (back && back->state == ENET_PEER_STATE_CONNECTED)
+        hello(back, returningHello_, nowMs);
+}
+
 // The joiner, until welcomed or refused.
 void NetLink::handshake(const Message& message, uint32_t nowMs) {
     if (const WelcomeMessage* welcome = as<WelcomeMessage>(message)) {
@@ -450,7 +483,7 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
 
 void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uint32_t nowMs,
                      std::vector<Message>& received) {
-    bool stranger = hosting_ && state_ == LinkState::WAITING && firstSeen_[peer - host_->peers];
+    bool stranger = hosting_ && peer != peer_ && firstSeen_[peer - host_->peers];
     if (peer != peer_ && !stranger)
         return;
     std::optional<Message> message = decodeMessage(data, size);
@@ -459,7 +492,10 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
         return;
     }
     if (stranger) {
-        hello(peer, *message, nowMs);
+        if (state_ == LinkState::WAITING)
+            hello(peer, *message, nowMs);
+        else
+            helloWhileBusy(peer, *message);
         return;
     }
     lastHeard_ = nowMs;

@@ -136,6 +136,8 @@ class NetLink {
                 std::vector<Message>& received);
     void hello(_ENetPeer* peer, const Message& message, uint32_t nowMs);
     void handshake(const Message& message, uint32_t nowMs);
+    void helloWhileBusy(_ENetPeer* peer, const Message& message);
+    void answerReturning(uint32_t nowMs);
     void knock();
     void clearStrangers(uint32_t nowMs);
     void refuse(_ENetPeer* peer, RefuseReason reason);
@@ -172,6 +174,8 @@ class NetLink {
     std::optional<ResumeMessage> resumed_;
     std::optional<uint32_t> rejoining_;
     std::vector<uint32_t> pastSeeds_; // the host's matches that waited for their joiner in vain
+    _ENetPeer* returning_ = nullptr;  // the joiner, started again while its match still ran
+    HelloMessage returningHello_;
 };
 
 // Splits "address[:port]"; false when the port is not a number from 1 to 65535.

@@ -159,6 +159,28 @@ TEST_F(Rejoin, AJoinerKilledAndStartedAgainGoesOnWithTheSameMatch) {
     expectTheSameMatchAfterTheRejoin(*host, again);
 }
 
+// Started again at once, before the host noticed the silence: it takes the place of its old
+// connection at once.
+TEST_F(Rejoin, AJoinerStartedAgainAtOnceGoesOnWithTheSameMatch) {
+    constexpr uint32_t STEPS = 200;
+    {
+        Program first(joinerScreen, join(line->port()), scripted());
+        ASSERT_TRUE(first.waitForError("the network match begins", 30)) << first.errors();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        first.signal(SIGKILL);
+        first.waitForExit(20);
+    }
+    Program again(joinerScreen, join(line->port()), scripted(STEPS));
+    ASSERT_TRUE(host->waitForError("the other player joined again", 60)) << host->errors();
+    ASSERT_EQ(again.waitForExit(120), 0) << again.errors();
+    ASSERT_TRUE(waitForCount(*host, "network figures:", 2, 60)) << host->errors();
+    for (const Program* side : {host.get(), &again}) {
+        EXPECT_EQ(side->errors().find("differ"), std::string::npos) << side->errors();
+        EXPECT_GE(net_program::figures(side->errors())["compared"], STEPS - 2 * MAX_ROLLBACK_STEPS)
+            << side->errors();
+    }
+}
+
 TEST_F(Rejoin, AJoinerWhoseLineWasCutFor10SecondsGoesOnWithTheSameMatch) {
     Program joiner(joinerScreen, join(line->port()), scripted(STEPS_AFTER));
     ASSERT_TRUE(joiner.waitForError("the network match begins", 30)) << joiner.errors();
