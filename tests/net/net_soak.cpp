@@ -87,6 +87,9 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     if (!host.waitForError("the other player joined again", 60))
         return {"no rejoin: " + host.errors() + joiner.errors(), ""};
     auto start = std::chrono::steady_clock::now();
+    // The figures a second are those of the match after the rejoin.
+    uint64_t toJoinerBefore = line.towardsJoiner().bytes;
+    uint64_t toHostBefore = line.towardsHost().bytes;
     int seconds = int(steps / 40) * 3 + 60;
     if (c.blackout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(steps * 25 / 4));
@@ -127,7 +130,8 @@ Outcome run(const SoakCase& c, uint32_t steps) {
                   unsigned(h["deepest"]), unsigned(j["deepest"]),
                   (unsigned long long)(h["waited-input"] + h["waited-pace"]),
                   (unsigned long long)(j["waited-input"] + j["waited-pace"]),
-                  line.towardsJoiner().bytes / elapsed, line.towardsHost().bytes / elapsed,
+                  (line.towardsJoiner().bytes - toJoinerBefore) / elapsed,
+                  (line.towardsHost().bytes - toHostBefore) / elapsed,
                   (unsigned long long)h["rtt"], (unsigned long long)h["delay"],
                   (unsigned long long)j["delay"], transferBytes, toPlayMs);
     return {failure, text};
