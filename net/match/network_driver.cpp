@@ -515,7 +515,6 @@ void NetworkDriver::rejoinFrame(IDirect3DDevice7* device, uint32_t nowMs) {
             receive(nowMs);
         } else {
             // The host began a fresh match: this one is over.
-            game_.reset();
             begin();
             playFrame(device, nowMs);
         }

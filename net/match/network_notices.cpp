@@ -28,7 +28,7 @@ NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
         return {trWith(N_("jin\xe9 sestaven\xed hry\ntady %s\ntam %s"), {ownBuild, refusal.build}),
                 "the builds differ (here: " + ownBuild + "; there: " + refusal.build + ")"};
     case RefuseReason::OVER:
-        return {tr("z\xe1pas, do kter\xe9ho se vrac\xedte, u\x9e skon\xe8il: \xe8"
+        return {tr("z\xe1pas, do kter\xe9ho se vrac\xedte,\nu\x9e skon\xe8il: \xe8"
                    "ekal na v\xe1s 30 s"),
                 "the match this program left is over: it waited 30 s for it to come back; "
                 "join again for a new match"};
@@ -144,7 +144,7 @@ NetworkNotice rejoinedNotice(uint32_t step) {
 
 NetworkNotice hostLostNotice(uint32_t secondsLeft) {
     return {tr("Spojen\xed s hostitelem se p\xf8"
-               "eru\x9ailo: p\xf8ipojuji se znovu") +
+               "eru\x9ailo:\np\xf8ipojuji se znovu") +
                 secondsLeftText(secondsLeft),
             "the host fell silent; joining it again for " + std::to_string(secondsLeft) + " s"};
 }

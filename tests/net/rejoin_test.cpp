@@ -188,6 +188,15 @@ TEST_F(Rejoin, AJoinerWhoseLineWasCutFor10SecondsGoesOnWithTheSameMatch) {
     line->blackout(10000);
     ASSERT_TRUE(host->waitForError("the match waits", 30)) << host->errors();
     ASSERT_TRUE(joiner.waitForError("the host fell silent", 30)) << joiner.errors();
+    // The joiner's two lines: the line to the host broke, and its countdown.
+    display_testing::Frame knocking = joiner.screen();
+    for (int tries = 0; tries < 50 && noticePixels(knocking, 40, 60) < 50; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        knocking = joiner.screen();
+    }
+    display_testing::savePng(knocking, "rejoin_joiner_knocking.png");
+    EXPECT_GT(noticePixels(knocking, 15, 40), 100);
+    EXPECT_GT(noticePixels(knocking, 40, 60), 50) << "the countdown's line";
     ASSERT_TRUE(joiner.waitForError("the network match goes on from step", 60))
         << joiner.errors();
     ASSERT_TRUE(host->waitForError("the other player joined again", 30)) << host->errors();
