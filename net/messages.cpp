@@ -2,6 +2,8 @@
 
 #include "net/byte_codec.h"
 
+#include <algorithm>
+
 namespace {
 
 bool printable(unsigned char c) {
@@ -38,6 +40,8 @@ void write(ByteWriter& out, const HelloMessage& m) {
     out.u8(static_cast<uint8_t>(MessageType::HELLO));
     out.u16(m.version);
     writeText(out, m.build);
+    if (m.rejoining)
+        out.u32(*m.rejoining);
 }
 
 void write(ByteWriter& out, const WelcomeMessage& m) {
@@ -90,10 +94,31 @@ void write(ByteWriter& out, const PongMessage& m) {
     out.u32(m.time);
 }
 
+void write(ByteWriter& out, const ResumeMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::RESUME));
+    out.u16(m.version);
+    writeText(out, m.build);
+    out.u32(m.seed);
+    out.u32(m.transfer);
+    out.u32(m.step);
+}
+
+void write(ByteWriter& out, const TransferChunkMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::TRANSFER_CHUNK));
+    out.u32(m.transfer);
+    out.u32(m.total);
+    out.u32(m.offset);
+    out.u64(m.check);
+    out.u16(static_cast<uint16_t>(m.bytes.size()));
+    out.raw(m.bytes.data(), m.bytes.size());
+}
+
 Message readHello(ByteReader& in) {
     HelloMessage m;
     m.version = in.u16();
     m.build = readText(in);
+    if (!in.failed() && !in.atEnd())
+        m.rejoining = in.u32();
     return m;
 }
 
@@ -109,7 +134,7 @@ Message readRefuse(ByteReader& in) {
     RefuseMessage m;
     m.reason = static_cast<RefuseReason>(
         in.within<uint8_t>(in.u8(), static_cast<uint8_t>(RefuseReason::VERSION),
-                           static_cast<uint8_t>(RefuseReason::BUSY)));
+                           static_cast<uint8_t>(RefuseReason::OVER)));
     m.version = in.u16();
     m.build = readText(in);
     return m;
@@ -160,10 +185,41 @@ Message readPong(ByteReader& in) {
     return PongMessage{in.u32()};
 }
 
+Message readResume(ByteReader& in) {
+    ResumeMessage m;
+    m.version = in.u16();
+    m.build = readText(in);
+    m.seed = in.u32();
+    m.transfer = in.u32();
+    m.step = readStep(in);
+    return m;
+}
+
+// Only a chunk that lies where the transfer's chunking puts one, at its full length.
+Message readTransferChunk(ByteReader& in) {
+    TransferChunkMessage m;
+    m.transfer = in.u32();
+    m.total = in.within<uint32_t>(in.u32(), 1, MAX_TRANSFER_BYTES);
+    m.offset = in.u32();
+    m.check = in.u64();
+    size_t length = in.u16();
+    if (in.failed() || m.offset >= m.total || m.offset % TRANSFER_CHUNK_BYTES != 0 ||
+        length != std::min<size_t>(TRANSFER_CHUNK_BYTES, m.total - m.offset)) {
+        in.fail();
+        return m;
+    }
+    const unsigned char* bytes = in.raw(length);
+    if (bytes)
+        m.bytes.assign(bytes, bytes + length);
+    return m;
+}
+
 using MessageReader = Message (*)(ByteReader&);
 // Indexed by MessageType less one.
-constexpr MessageReader READERS[] = {readHello,   readWelcome, readRefuse, readInputs,
-                                     readDigests, readLeave,   readPing,   readPong};
+constexpr MessageReader READERS[] = {readHello, readWelcome, readRefuse,
+                                     readInputs, readDigests, readLeave,
+                                     readPing,  readPong,    readResume,
+                                     readTransferChunk};
 
 } // namespace
 

@@ -21,7 +21,9 @@ constexpr enet_uint8 UNRELIABLE_CHANNEL = 1;
 constexpr auto POLL_BUDGET = std::chrono::milliseconds(4);
 // Room in the kernel for a frame's worth of a flood (the kernel may grant less).
 constexpr int RECEIVE_BUFFER_BYTES = 8 << 20;
-constexpr size_t WAITING_DATA_LIMIT = 32 * MAX_MESSAGE_BYTES;
+// Room for a state transfer's window of chunks that arrive between two polls (ENet drops
+// what comes beyond it, and its sender has to send that again).
+constexpr size_t WAITING_DATA_LIMIT = 512 * MAX_MESSAGE_BYTES;
 // A stranger's connections from one address beyond this many push out its oldest.
 constexpr int CONNECTIONS_PER_SOURCE = 2;
 // ENet's own time-outs lie beyond any match; the game's silence rule ends matches.
@@ -268,7 +270,7 @@ void NetLink::sendTo(ENetPeer* peer, const Message& message, bool reliable) {
 }
 
 void NetLink::send(const Message& message, bool reliable) {
-    if (state_ == LinkState::PLAYING)
+    if (state_ == LinkState::PLAYING || (state_ == LinkState::WELCOMED && offer_))
         sendTo(peer_, message, reliable);
 }
 
@@ -304,6 +306,13 @@ void NetLink::leave(const LeaveMessage& message) {
 void NetLink::listenAgain(uint32_t seed) {
     if (!hosting_)
         return;
+    // A joiner of the match that ends here is told so when it asks to come back.
+    constexpr size_t PAST_SEEDS = 16;
+    if (seed != seed_) {
+        if (pastSeeds_.size() == PAST_SEEDS)
+            pastSeeds_.erase(pastSeeds_.begin());
+        pastSeeds_.push_back(seed_);
+    }
     KeyInUse key(keyed_ ? &key_ : nullptr);
     if (peer_)
         enet_peer_disconnect_now(peer_, 0);
@@ -312,6 +321,35 @@ void NetLink::listenAgain(uint32_t seed) {
     end_ = LinkEnd::NONE;
     state_ = LinkState::WAITING;
     roundTrip_ = 0;
+    offer_.reset();
+    answerReturning(lastHeard_);
+}
+
+void NetLink::listenForRejoin(uint32_t transfer, uint32_t step) {
+    KeyInUse key(keyed_ ? &key_ : nullptr);
+    ENetPeer* back = returning_;
+    returning_ = nullptr;
+    listenAgain(seed_);
+    offer_ = ResumeOffer{transfer, step};
+    returning_ = back;
+    answerReturning(lastHeard_);
+}
+
+void NetLink::joinAgain() {
+    if (hosting_)
+        return;
+    KeyInUse key(keyed_ ? &key_ : nullptr);
+    if (peer_)
+        enet_peer_reset(peer_);
+    peer_ = nullptr;
+    end_ = LinkEnd::NONE;
+    state_ = LinkState::CONNECTING;
+    roundTrip_ = 0;
+    resumed_.reset();
+    rejoining_ = seed_;
+    // The clock starts again at the next poll, which knocks at once.
+    clockStarted_ = false;
+    knock();
 }
 
 void NetLink::endWith(LinkEnd end) {
@@ -331,12 +369,11 @@ void NetLink::connected(ENetPeer* peer, uint32_t nowMs) {
     holdOn(peer);
     if (!hosting_) {
         if (peer == peer_)
-            sendTo(peer, HelloMessage{identity_.version, identity_.build}, true);
+            sendTo(peer, HelloMessage{identity_.version, identity_.build, rejoining_}, true);
         return;
     }
-    if (peer_)
-        refuse(peer, RefuseReason::BUSY);
-    else if (firstSeen_[peer - host_->peers] == 0)
+    // While two play, a knock is heard out too: it may be the joiner, started again.
+    if (firstSeen_[peer - host_->peers] == 0)
         firstSeen_[peer - host_->peers] = nowMs | 1;
 }
 
@@ -363,19 +400,57 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         return;
     }
     firstSeen_[peer - host_->peers] = 0;
-    if (hello->version == identity_.version && identity_.matches(hello->build)) {
+    bool over = hello->rejoining && !offer_ &&
+                std::find(pastSeeds_.begin(), pastSeeds_.end(), *hello->rejoining) !=
+                    pastSeeds_.end();
+    if (hello->version == identity_.version && identity_.matches(hello->build) && !over) {
         peer_ = peer;
-        sendTo(peer_, WelcomeMessage{identity_.version, identity_.build, seed_}, true);
+        if (offer_)
+            sendTo(peer_,
+                   ResumeMessage{identity_.version, identity_.build, seed_, offer_->transfer,
+                                 offer_->step},
+                   true);
+        else
+            sendTo(peer_, WelcomeMessage{identity_.version, identity_.build, seed_}, true);
         state_ = LinkState::WELCOMED;
         since_ = nowMs;
         return;
     }
-    RefuseReason reason =
-        hello->version != identity_.version ? RefuseReason::VERSION : RefuseReason::BUILD;
+    RefuseReason reason = hello->version != identity_.version ? RefuseReason::VERSION
+                          : !identity_.matches(hello->build)   ? RefuseReason::BUILD
+                                                               : RefuseReason::OVER;
     // The refused side's values, for this side's notice.
     refusal_ = {reason, hello->version, hello->build};
     refusals_ += 1;
     refuse(peer, reason);
+}
+
+// The host, while it plays or welcomes: a knock's hello is refused as busy, unless it is this
+// match's joiner started again, whose old connection has not fallen silent yet: that one
+// ends the match here, and is answered as soon as the host waits for it.
+void NetLink::helloWhileBusy(ENetPeer* peer, const Message& message) {
+    const HelloMessage* hello = as<HelloMessage>(message);
+    if (!hello) {
+        malformed_ += 1;
+        return;
+    }
+    firstSeen_[peer - host_->peers] = 0;
+    if (state_ == LinkState::PLAYING && hello->rejoining == seed_ &&
+        hello->version == identity_.version && identity_.matches(hello->build)) {
+        returning_ = peer;
+        returningHello_ = *hello;
+        endWith(LinkEnd::LOST);
+        return;
+    }
+    refuse(peer, RefuseReason::BUSY);
+}
+
+// A joiner that came back while its match still ran here has its answer now.
+void NetLink::answerReturning(uint32_t nowMs) {
+    ENetPeer* back = returning_;
+    returning_ = nullptr;
+    if (back && back->state == ENET_PEER_STATE_CONNECTED)
+        hello(back, returningHello_, nowMs);
 }
 
 // The joiner, until welcomed or refused.
@@ -386,6 +461,15 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
             return;
         }
         seed_ = welcome->seed;
+        state_ = LinkState::PLAYING;
+        lastHeard_ = nowMs;
+    } else if (const ResumeMessage* resume = as<ResumeMessage>(message)) {
+        if (resume->version != identity_.version || !identity_.matches(resume->build)) {
+            malformed_ += 1;
+            return;
+        }
+        seed_ = resume->seed;
+        resumed_ = *resume;
         state_ = LinkState::PLAYING;
         lastHeard_ = nowMs;
     } else if (const RefuseMessage* refusal = as<RefuseMessage>(message)) {
@@ -399,7 +483,7 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
 
 void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uint32_t nowMs,
                      std::vector<Message>& received) {
-    bool stranger = hosting_ && state_ == LinkState::WAITING && firstSeen_[peer - host_->peers];
+    bool stranger = hosting_ && peer != peer_ && firstSeen_[peer - host_->peers];
     if (peer != peer_ && !stranger)
         return;
     std::optional<Message> message = decodeMessage(data, size);
@@ -408,7 +492,10 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
         return;
     }
     if (stranger) {
-        hello(peer, *message, nowMs);
+        if (state_ == LinkState::WAITING)
+            hello(peer, *message, nowMs);
+        else
+            helloWhileBusy(peer, *message);
         return;
     }
     lastHeard_ = nowMs;
@@ -432,7 +519,7 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
         }
         roundTrip_ = roundTrip_ == 0 ? sample : (roundTrip_ * 7 + sample) / 8;
     } else if (as<InputsMessage>(*message) || as<DigestsMessage>(*message) ||
-               as<LeaveMessage>(*message)) {
+               as<LeaveMessage>(*message) || (resumed_ && as<TransferChunkMessage>(*message))) {
         received.push_back(std::move(*message));
     } else {
         malformed_ += 1;

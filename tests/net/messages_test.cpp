@@ -11,6 +11,9 @@ std::vector<Message> everyKind() {
                              std::vector<PlayerInput>(MAX_INPUT_WINDOW, {7, INPUT_FLAGS_KNOWN})};
     DigestsMessage digests{40, {0x0123456789abcdefull, 0, ~0ull}};
     return {HelloMessage{PROTOCOL_VERSION, "1.0 g++12 abc123"},
+            HelloMessage{PROTOCOL_VERSION, "duel", 0},
+            HelloMessage{PROTOCOL_VERSION, "", 0xfedcba98},
+            RefuseMessage{RefuseReason::OVER, 1, "duel"},
             WelcomeMessage{PROTOCOL_VERSION, std::string(MAX_BUILD_IDENTITY, '~'), 0xdeadbeef},
             RefuseMessage{RefuseReason::BUILD, 65535, ""},
             inputs,
@@ -19,7 +22,26 @@ std::vector<Message> everyKind() {
             DigestsMessage{0, std::vector<uint64_t>(MAX_DIGEST_RUN, 5)},
             LeaveMessage{LeaveReason::DESYNC, MAX_STEP},
             PingMessage{0xffffffff},
-            PongMessage{1}};
+            PongMessage{1},
+            ResumeMessage{PROTOCOL_VERSION, "duel", 7, 0xfeedface, MAX_STEP},
+            TransferChunkMessage{3, 1000, 480, ~0ull, std::vector<unsigned char>(480, 0xab)},
+            TransferChunkMessage{3, 1000, 960, 1, std::vector<unsigned char>(40, 1)},
+            TransferChunkMessage{0, MAX_TRANSFER_BYTES, MAX_TRANSFER_BYTES - 64, 0,
+                                 std::vector<unsigned char>(64, 2)}};
+}
+
+// A transfer chunk's bytes: its header fields, then `length` and that many bytes.
+std::vector<unsigned char> chunkBytes(uint32_t total, uint32_t offset, uint16_t length,
+                                      size_t carried) {
+    std::vector<unsigned char> b = {10, 1, 0, 0, 0};
+    for (uint32_t field : {total, offset})
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(field >> (8 * i)));
+    b.resize(b.size() + 8, 0x5a);
+    b.push_back(static_cast<unsigned char>(length));
+    b.push_back(static_cast<unsigned char>(length >> 8));
+    b.resize(b.size() + carried, 7);
+    return b;
 }
 
 bool same(const Message& a, const Message& b) {
@@ -49,8 +71,12 @@ TEST(Messages, EveryCutAndEveryExtraByteIsRefused) {
     for (const Message& message : everyKind()) {
         std::vector<unsigned char> bytes = encodeMessage(message);
         SCOPED_TRACE(testing::PrintToString(bytes));
+        // Only a hello that asks to come back into a match has a shorter form: the plain hello
+        // without the match's seed.
+        const HelloMessage* hello = std::get_if<HelloMessage>(&message);
+        size_t plainHello = hello && hello->rejoining ? bytes.size() - 4 : bytes.size();
         for (size_t size = 0; size < bytes.size(); ++size)
-            EXPECT_FALSE(decodeMessage(bytes.data(), size)) << size;
+            EXPECT_EQ(decodeMessage(bytes.data(), size).has_value(), size == plainHello) << size;
         bytes.push_back(0);
         EXPECT_FALSE(decodeMessage(bytes.data(), bytes.size()));
     }
@@ -77,7 +103,7 @@ std::vector<unsigned char> oversized() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedMessage,
     testing::Values(
-        Malformed{"unknown type 0", {0, 0, 0, 0, 0}}, Malformed{"unknown type 9", {9, 0, 0, 0, 0}},
+        Malformed{"unknown type 0", {0, 0, 0, 0, 0}}, Malformed{"unknown type 11", {11, 0, 0, 0, 0}},
         Malformed{"control character in a build", {1, 1, 0, 2, 'a', '\n'}},
         Malformed{"byte above ASCII in a build", {1, 1, 0, 1, 0xe9}},
         Malformed{"build longer than allowed",
@@ -87,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return b;
                   }()},
         Malformed{"refusal reason 0", {3, 0, 1, 0, 0}},
-        Malformed{"refusal reason 4", {3, 4, 1, 0, 0}},
+        Malformed{"refusal reason 5", {3, 5, 1, 0, 0}},
+        Malformed{"a hello with part of a match to come back into",
+                  {1, 1, 0, 1, 'a', 7, 0, 0}},
         Malformed{"no inputs", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         Malformed{"more inputs than the window",
                   [] {
@@ -103,7 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"more digests than a run", {5, 0, 0, 0, 0, MAX_DIGEST_RUN + 1}},
         Malformed{"leaving for reason 3", {6, 3, 0, 0, 0, 0}},
         Malformed{"leaving at a step beyond the last", {6, 1, 1, 0, 0, 0x40}},
-        Malformed{"larger than a message", oversized()}),
+        Malformed{"larger than a message", oversized()},
+        Malformed{"resuming at a step beyond the last",
+                  {9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
+        Malformed{"chunk of an empty transfer", chunkBytes(0, 0, 0, 0)},
+        Malformed{"chunk of a transfer above the cap",
+                  chunkBytes(MAX_TRANSFER_BYTES + 1, 0, 480, 480)},
+        Malformed{"chunk between the chunking's places", chunkBytes(1000, 100, 480, 480)},
+        Malformed{"chunk at the transfer's end", chunkBytes(960, 960, 0, 0)},
+        Malformed{"chunk beyond the transfer's end", chunkBytes(960, 1440, 480, 480)},
+        Malformed{"short chunk before the end", chunkBytes(1000, 0, 100, 100)},
+        Malformed{"last chunk longer than the rest", chunkBytes(1000, 960, 480, 480)},
+        Malformed{"chunk whose length exceeds what it carries", chunkBytes(1000, 960, 40, 39)}),
     [](const testing::TestParamInfo<Malformed>& info) {
         std::string name = info.param.what;
         for (char& c : name)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -146,11 +147,21 @@ TEST(TwoPrograms, AHostPlaysASecondMatchWithoutRestarting) {
         ASSERT_EQ(first.waitForExit(120), 0) << first.errors();
     }
     ASSERT_TRUE(host.waitForError("the other player left", 60)) << host.errors();
-    Program second(joinerScreen, join(port), scripted(100));
+    // The match waits for the player who left to come back; Return plays on without it.
+    ASSERT_TRUE(host.waitForError("the match waits", 60)) << host.errors();
+    host.key("key", "Return");
+    ASSERT_TRUE(host.waitForError("the match goes on here", 60)) << host.errors();
+    // A new player, on another machine: without the first one's ticket back into its match.
+    char state[] = "/tmp/duel-state-XXXXXX";
+    ASSERT_TRUE(mkdtemp(state));
+    std::vector<std::string> env = scripted(100);
+    env.push_back(std::string("XDG_STATE_HOME=") + state);
+    Program second(joinerScreen, join(port), env);
     EXPECT_TRUE(host.waitForError("a new player joined", 60)) << host.errors();
     ASSERT_EQ(second.waitForExit(120), 0) << second.errors();
     EXPECT_EQ(second.errors().find("differ"), std::string::npos) << second.errors();
     EXPECT_GT(net_program::figures(second.errors())["compared"], 50u);
+    std::filesystem::remove_all(state);
     host.key("key", "Escape");
     EXPECT_EQ(host.waitForExit(20), 0) << host.errors();
 }
@@ -203,6 +214,10 @@ TEST(TwoPrograms, AKilledPeerIsNoticedWithinThreeSecondsAndTheOtherPlaysOn) {
     }
     EXPECT_EQ(noticePixels(playing), 0);
     EXPECT_GT(noticePixels(before), 50);
+    // The match waits for the joiner to come back; Return plays on without it.
+    host.key("key", "Return");
+    ASSERT_TRUE(host.waitForError("the match goes on here", 5)) << host.errors();
+    before = host.screen();
     host.key("keydown", "Up");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     host.key("keyup", "Up");
