@@ -336,6 +336,7 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     game_->setDevice(device);
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
+    digests_.noteConfirmed(session);
     watchLine(nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
     if (endAfter && session.step() >= endAfter && !quitAsked_) {

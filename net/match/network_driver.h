@@ -15,6 +15,7 @@
 
 #include "input/match_state.h"
 #include "input/match_step.h"
+#include "net/match/digest_log.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"
 #include "net/match_secret.h"
@@ -54,6 +55,8 @@ class NetworkDriver : public MatchDriver {
     uint32_t stepsAgainLastSecond() const { return play_ ? play_->stepsAgainLastSecond() : 0; }
     uint32_t inputDelay() const { return play_ ? play_->inputDelay() : 0; }
     bool inputDelayChosen() const { return play_ && play_->inputDelayChosen(); }
+    // How many watch the match: the host's watchers, as the host told its joiner.
+    size_t watchers() const { return link_->watchers(); }
     // 1 once the match was refused, never reached or stopped by a divergence.
     int exitCode() const { return exitCode_; }
 
@@ -92,6 +95,7 @@ class NetworkDriver : public MatchDriver {
     Phase phase_ = Phase::CONNECTING;
     std::unique_ptr<MatchRollbackGame> game_;
     std::unique_ptr<NetPlay> play_;
+    DigestLog digests_;
     MatchState setUp_; // the state as set up, kept while the arena is shown before the match
     bool setUpKept_ = false;
     uint64_t startDigest_ = 0;

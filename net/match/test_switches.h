@@ -27,6 +27,10 @@ struct NetworkTestSwitches {
     // DUEL_TEST_BEHAVIOUR_DRIFT: the start-up's scripted match goes its own way after this
     // step, as in a build that rounds differently.
     uint32_t behaviourDriftStep = 0;
+    // DUEL_TEST_DIGEST_LOG: a file of "step digest milliseconds" lines, one per confirmed step
+    // this side played (a player's confirmed steps, a watcher's steps), at the wall clock's
+    // time it knew the digest.
+    std::string digestLog;
 };
 
 const NetworkTestSwitches& networkTestSwitches();

@@ -19,7 +19,17 @@ std::vector<Message> everyKind() {
             DigestsMessage{0, std::vector<uint64_t>(MAX_DIGEST_RUN, 5)},
             LeaveMessage{LeaveReason::DESYNC, MAX_STEP},
             PingMessage{0xffffffff},
-            PongMessage{1}};
+            PongMessage{1},
+            WatchMessage{PROTOCOL_VERSION, "watching build"},
+            WatchStartMessage{255, 0xfeedf00d},
+            WatchInputsMessage{3, 12, {{PlayerInput{1, INPUT_PAUSE}, PlayerInput{2, 0}}}},
+            WatchInputsMessage{0, MAX_STEP - MAX_WATCH_RUN,
+                               std::vector<std::array<PlayerInput, 2>>(
+                                   MAX_WATCH_RUN, {PlayerInput{0xff, INPUT_FLAGS_KNOWN},
+                                                   PlayerInput{0, INPUT_NEW_ROUND}})},
+            WatchHoldsMessage{7, MAX_STEP},
+            WatchersMessage{0},
+            WatchersMessage{MAX_WATCHERS}};
 }
 
 bool same(const Message& a, const Message& b) {
@@ -103,7 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"more digests than a run", {5, 0, 0, 0, 0, MAX_DIGEST_RUN + 1}},
         Malformed{"leaving for reason 3", {6, 3, 0, 0, 0, 0}},
         Malformed{"leaving at a step beyond the last", {6, 1, 1, 0, 0, 0x40}},
-        Malformed{"larger than a message", oversized()}),
+        Malformed{"larger than a message", oversized()},
+        Malformed{"unknown type 15", {15, 0, 0, 0, 0}},
+        Malformed{"unknown type 21", {21, 0, 0, 0, 0}},
+        Malformed{"no watched inputs", {18, 0, 0, 0, 0, 0, 0}},
+        Malformed{"more watched inputs than a run",
+                  [] {
+                      std::vector<unsigned char> b = {18, 0, 0, 0, 0, 0, MAX_WATCH_RUN + 1};
+                      b.resize(b.size() + 4 * (MAX_WATCH_RUN + 1), 0);
+                      return b;
+                  }()},
+        Malformed{"watched inputs beyond the last step", {18, 0, 0xff, 0xff, 0xff, 0x3f, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        Malformed{"unknown flag in a watched input", {18, 0, 0, 0, 0, 0, 1, 0, 0, 0, 4}},
+        Malformed{"watcher holding beyond the last step", {19, 0, 1, 0, 0, 0x40}},
+        Malformed{"more watchers than room", {20, MAX_WATCHERS + 1}},
+        Malformed{"control character in a watcher's build", {16, 1, 0, 1, 7}}),
     [](const testing::TestParamInfo<Malformed>& info) {
         std::string name = info.param.what;
         for (char& c : name)
