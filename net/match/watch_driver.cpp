@@ -98,13 +98,15 @@ void WatchDriver::knowBehaviour(IDirect3DDevice7* device) {
 }
 
 void WatchDriver::connect(uint32_t nowMs) {
-    std::vector<Message> early;
-    link_->poll(nowMs, early);
+    std::vector<Message> received;
+    link_->poll(nowMs, received);
     switch (link_->state()) {
     case LinkState::PLAYING:
         phase_ = Phase::WAITING;
         startedAt_ = nowMs;
         show(watchWaitingNotice());
+        // The start of a match that plays may come with the welcome.
+        handle(received);
         return;
     case LinkState::REFUSED:
         show(watchRefusedNotice(link_->refusal(), identity_.version, identity_.build));
@@ -137,9 +139,8 @@ void WatchDriver::begin() {
     show(watchBeginsNotice());
 }
 
-void WatchDriver::takeIn(uint32_t nowMs) {
-    std::vector<Message> received;
-    link_->poll(nowMs, received);
+// True when inputs arrived.
+bool WatchDriver::handle(const std::vector<Message>& received) {
     bool arrived = false;
     for (const Message& message : received) {
         if (const WatchStartMessage* start = std::get_if<WatchStartMessage>(&message)) {
@@ -153,6 +154,13 @@ void WatchDriver::takeIn(uint32_t nowMs) {
             show(watchEndedNotice());
         }
     }
+    return arrived;
+}
+
+void WatchDriver::takeIn(uint32_t nowMs) {
+    std::vector<Message> received;
+    link_->poll(nowMs, received);
+    bool arrived = handle(received);
     if (link_->state() != LinkState::PLAYING) {
         if (phase_ != Phase::STOPPED)
             show(hostGoneNotice());
@@ -176,7 +184,10 @@ void WatchDriver::play(IDirect3DDevice7* device) {
     bool catchingUp = steps > 2;
     if (catchingUp != catchingUp_) {
         catchingUp_ = catchingUp;
-        show(catchingUp ? watchCatchingUpNotice() : watchBeginsNotice());
+        if (catchingUp)
+            show(watchCatchingUpNotice());
+        else
+            notice_ = watchBeginsNotice().screen;
     }
     auto kept = soundGate;
     for (uint32_t i = 0; i < steps; ++i) {

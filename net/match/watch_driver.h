@@ -48,6 +48,7 @@ class WatchDriver : public MatchDriver {
     void connect(uint32_t nowMs);
     // The host's messages, and this watcher's answer.
     void takeIn(uint32_t nowMs);
+    bool handle(const std::vector<Message>& received);
     void begin();
     void play(IDirect3DDevice7* device);
     void printFigures() const;
