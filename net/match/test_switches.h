@@ -31,6 +31,9 @@ struct NetworkTestSwitches {
     // this side played (a player's confirmed steps, a watcher's steps), at the wall clock's
     // time it knew the digest.
     std::string digestLog;
+    // DUEL_TEST_SEED: the host's first match has this seed instead of one from the clock, so
+    // that a test can play the same match twice.
+    uint32_t seed = 0;
 };
 
 const NetworkTestSwitches& networkTestSwitches();
