@@ -1,17 +1,20 @@
-// Network messages from the other side: the decoder, and what the rollback session and the
-// digest comparison make of the messages a packet sequence decodes to. Any bytes give a
-// message or nothing; a decoded message encodes back to the same bytes.
+// Network messages from the other side: the decoder, and what the rollback session, the
+// digest comparison and a state transfer's reassembly make of the messages a packet
+// sequence decodes to. Any bytes give a message or nothing; a decoded message encodes back
+// to the same bytes; a reassembled transfer is never larger than its cap.
 #include <cstdlib>
 
 #include "net/digest_check.h"
 #include "net/messages.h"
 #include "net/rollback_session.h"
+#include "net/state_transfer.h"
 #include "tests/support/toy_match.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     toy::ToyMatch match;
     RollbackSession session(match, 0);
     DigestCheck digests;
+    std::optional<TransferAssembly> transfer;
     // Packets: a length byte, then that many bytes.
     while (size > 0) {
         size_t length = std::min<size_t>(data[0], size - 1);
@@ -29,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     inputs->inputs.size());
         else if (auto* run = std::get_if<DigestsMessage>(&*message))
             digests.addRemote(*run);
+        else if (auto* chunk = std::get_if<TransferChunkMessage>(&*message)) {
+            // The first chunk names the transfer that the reassembly is for.
+            if (!transfer)
+                transfer.emplace(chunk->transfer);
+            transfer->add(*chunk);
+            if (transfer->total() > MAX_TRANSFER_BYTES || transfer->heldBytes() > transfer->total())
+                std::abort();
+            if (transfer->complete())
+                decodeSnapshot(transfer->bytes().data(), transfer->bytes().size());
+        }
         session.advance({});
         digests.compare(session);
         if (session.step() > session.remoteReceived() + MAX_ROLLBACK_STEPS)

@@ -265,6 +265,15 @@ std::vector<MessageSeed> messageSeeds() {
     Writer leave = Writer().u8(6).u8(2).u32(7);
     Writer ping = Writer().u8(7).u32(1000);
     Writer pong = Writer().u8(8).u32(1000);
+    Writer resume = Writer().u8(9).u16(1).u8(4).text("duel").u32(0x12345678).u32(5).u32(640);
+    // A transfer of one snapshot (step 640, a 3-byte state, one input each) in one chunk,
+    // with its FNV-1a check.
+    Writer snapshot = Writer().text("DSTX").u32(640).u32(3).u8(1).u8(2).u8(3);
+    snapshot.u8(1).u8(0x81).u8(0).u8(1).u8(2).u8(1);
+    uint64_t check = fnv1a(FNV1A_START, snapshot.bytes.data(), snapshot.bytes.size());
+    Writer chunk = Writer().u8(10).u32(5).u32(uint32_t(snapshot.bytes.size())).u32(0);
+    chunk.u32(uint32_t(check)).u32(uint32_t(check >> 32)).u16(uint32_t(snapshot.bytes.size()));
+    chunk.append(snapshot.bytes);
     Writer exchange;
     exchange.append(packet(inputs))
         .append(packet(ping))
@@ -272,7 +281,8 @@ std::vector<MessageSeed> messageSeeds() {
         .append(packet(digests));
     return {{"hello", packet(hello)},   {"welcome", packet(welcome)}, {"refuse", packet(refuse)},
             {"inputs", packet(inputs)}, {"digests", packet(digests)}, {"leave", packet(leave)},
-            {"ping", packet(ping)},     {"pong", packet(pong)},       {"exchange", exchange.bytes}};
+            {"ping", packet(ping)},     {"pong", packet(pong)},       {"exchange", exchange.bytes},
+            {"resume", packet(resume)}, {"transfer", Writer().append(packet(resume)).append(packet(chunk)).bytes}};
 }
 
 // Recordings -------------------------------------------------------------------------------

@@ -60,3 +60,9 @@ std::optional<DigestsMessage> DigestCheck::nextRun(const RollbackSession& sessio
     sent_ += count;
     return run;
 }
+
+void DigestCheck::startAt(uint32_t step) {
+    if (!local_.empty() || !remote_.empty() || base_ != 0)
+        return;
+    base_ = sent_ = step;
+}

@@ -29,6 +29,10 @@ class DigestCheck {
     // that there are when least is 0), at most MAX_DIGEST_RUN.
     std::optional<DigestsMessage> nextRun(const RollbackSession& session, uint32_t least);
 
+    // Before anything was taken in: both sides' digests begin at this step (a match that goes
+    // on from a snapshot).
+    void startAt(uint32_t step);
+
     // Steps whose two digests were compared and found equal.
     uint32_t comparedSteps() const { return compared_; }
     // This side's digest of a step that waits for the other's; nothing once compared.

@@ -2,6 +2,8 @@
 
 #include "net/byte_codec.h"
 
+#include <algorithm>
+
 namespace {
 
 bool printable(unsigned char c) {
@@ -132,6 +134,23 @@ PlayerInput readInput(ByteReader& in) {
     if (input.flags & ~INPUT_FLAGS_KNOWN)
         in.fail();
     return input;
+void write(ByteWriter& out, const ResumeMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::RESUME));
+    out.u16(m.version);
+    writeText(out, m.build);
+    out.u32(m.seed);
+    out.u32(m.transfer);
+    out.u32(m.step);
+}
+
+void write(ByteWriter& out, const TransferChunkMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::TRANSFER_CHUNK));
+    out.u32(m.transfer);
+    out.u32(m.total);
+    out.u32(m.offset);
+    out.u64(m.check);
+    out.u16(static_cast<uint16_t>(m.bytes.size()));
+    out.raw(m.bytes.data(), m.bytes.size());
 }
 
 Message readHello(ByteReader& in) {
@@ -236,13 +255,43 @@ Message readWatchers(ByteReader& in) {
     return WatchersMessage{in.within<uint8_t>(in.u8(), 0, MAX_WATCHERS)};
 }
 
+Message readResume(ByteReader& in) {
+    ResumeMessage m;
+    m.version = in.u16();
+    m.build = readText(in);
+    m.seed = in.u32();
+    m.transfer = in.u32();
+    m.step = readStep(in);
+    return m;
+}
+
+// Only a chunk that lies where the transfer's chunking puts one, at its full length.
+Message readTransferChunk(ByteReader& in) {
+    TransferChunkMessage m;
+    m.transfer = in.u32();
+    m.total = in.within<uint32_t>(in.u32(), 1, MAX_TRANSFER_BYTES);
+    m.offset = in.u32();
+    m.check = in.u64();
+    size_t length = in.u16();
+    if (in.failed() || m.offset >= m.total || m.offset % TRANSFER_CHUNK_BYTES != 0 ||
+        length != std::min<size_t>(TRANSFER_CHUNK_BYTES, m.total - m.offset)) {
+        in.fail();
+        return m;
+    }
+    const unsigned char* bytes = in.raw(length);
+    if (bytes)
+        m.bytes.assign(bytes, bytes + length);
+    return m;
+}
+
 using MessageReader = Message (*)(ByteReader&);
 // Indexed by MessageType less one; the numbers between the two groups are not messages.
 constexpr MessageReader READERS[] = {
-    readHello,       readWelcome,    readRefuse,   readInputs, readDigests,
-    readLeave,       readPing,       readPong,     nullptr,    nullptr,
-    nullptr,         nullptr,        nullptr,      nullptr,    nullptr,
-    readWatch,       readWatchStart, readWatchInputs, readWatchHolds, readWatchers};
+    readHello,   readWelcome,    readRefuse,      readInputs,     readDigests,
+    readLeave,   readPing,       readPong,        readResume,     readTransferChunk,
+    nullptr,     nullptr,        nullptr,         nullptr,        nullptr,
+    readWatch,   readWatchStart, readWatchInputs, readWatchHolds, readWatchers};
+static_assert(std::size(READERS) == static_cast<size_t>(MessageType::WATCHERS));
 
 } // namespace
 

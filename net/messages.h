@@ -35,6 +35,8 @@ enum class MessageType : uint8_t {
     LEAVE,
     PING,
     PONG,
+    RESUME,
+    TRANSFER_CHUNK,
     // A watcher's messages, and the host's to it and about it.
     WATCH = 16,
     WATCH_START,
@@ -101,6 +103,35 @@ struct PongMessage {
     uint32_t time = 0; // the ping's time, returned
 };
 
+// The host's answer to a joiner that takes the place of the player who dropped: the match
+// goes on from the state the transfer `transfer` carries (see net/state_transfer.h).
+struct ResumeMessage {
+    uint16_t version = PROTOCOL_VERSION;
+    std::string build;
+    uint32_t seed = 0;
+    uint32_t transfer = 0; // the transfer's id
+    uint32_t step = 0;     // the confirmed step the state is at
+};
+
+// A whole transfer is split into chunks of TRANSFER_CHUNK_BYTES, the last one shorter; each
+// names the transfer, its total size and the check of all its bytes, so that a chunk of
+// another transfer, or one that does not fit, is refused where it arrives.
+constexpr size_t TRANSFER_CHUNK_BYTES = 480;
+// The most bytes one transfer may carry; a receiver holds no more than this for it.
+constexpr uint32_t MAX_TRANSFER_BYTES = 4u << 20;
+
+struct TransferChunkMessage {
+    uint32_t transfer = 0;
+    uint32_t total = 0;  // 1 to MAX_TRANSFER_BYTES
+    uint32_t offset = 0; // a multiple of TRANSFER_CHUNK_BYTES below total
+    uint64_t check = 0;  // FNV-1a of the whole transfer's bytes
+    std::vector<unsigned char> bytes; // TRANSFER_CHUNK_BYTES, or the rest at the end
+};
+
+using Message = std::variant<HelloMessage, WelcomeMessage, RefuseMessage, InputsMessage,
+                             DigestsMessage, LeaveMessage, PingMessage, PongMessage,
+                             ResumeMessage, TransferChunkMessage, WatchMessage, WatchStartMessage,
+                             WatchInputsMessage, WatchHoldsMessage, WatchersMessage>;
 // A watcher's first message; the host welcomes it (its seed unused) or refuses it as it does a
 // joiner, and BUSY when it has MAX_WATCHERS already.
 struct WatchMessage {
@@ -133,10 +164,6 @@ struct WatchersMessage {
     uint8_t count = 0; // at most MAX_WATCHERS
 };
 
-using Message = std::variant<HelloMessage, WelcomeMessage, RefuseMessage, InputsMessage,
-                             DigestsMessage, LeaveMessage, PingMessage, PongMessage, WatchMessage,
-                             WatchStartMessage, WatchInputsMessage, WatchHoldsMessage,
-                             WatchersMessage>;
 
 std::vector<unsigned char> encodeMessage(const Message& message);
 // Nothing when the bytes are not exactly one well-formed message.

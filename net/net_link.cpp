@@ -22,7 +22,9 @@ constexpr enet_uint8 UNRELIABLE_CHANNEL = 1;
 constexpr auto POLL_BUDGET = std::chrono::milliseconds(4);
 // Room in the kernel for a frame's worth of a flood (the kernel may grant less).
 constexpr int RECEIVE_BUFFER_BYTES = 8 << 20;
-constexpr size_t WAITING_DATA_LIMIT = 32 * MAX_MESSAGE_BYTES;
+// Room for a state transfer's window of chunks that arrive between two polls (ENet drops
+// what comes beyond it, and its sender has to send that again).
+constexpr size_t WAITING_DATA_LIMIT = 512 * MAX_MESSAGE_BYTES;
 // A stranger's connections from one address beyond this many push out its oldest.
 constexpr int CONNECTIONS_PER_SOURCE = 2;
 // ENet's own time-outs lie beyond any match; the game's silence rule ends matches.
@@ -278,7 +280,7 @@ void NetLink::sendTo(ENetPeer* peer, const Message& message, bool reliable) {
 }
 
 void NetLink::send(const Message& message, bool reliable) {
-    if (state_ == LinkState::PLAYING)
+    if (state_ == LinkState::PLAYING || (state_ == LinkState::WELCOMED && offer_))
         sendTo(peer_, message, reliable);
 }
 
@@ -324,6 +326,28 @@ void NetLink::listenAgain(uint32_t seed) {
     end_ = LinkEnd::NONE;
     state_ = LinkState::WAITING;
     roundTrip_ = 0;
+    offer_.reset();
+}
+
+void NetLink::listenForRejoin(uint32_t transfer, uint32_t step) {
+    listenAgain(seed_);
+    offer_ = ResumeOffer{transfer, step};
+}
+
+void NetLink::joinAgain() {
+    if (hosting_)
+        return;
+    KeyInUse key(keyed_ ? &key_ : nullptr);
+    if (peer_)
+        enet_peer_reset(peer_);
+    peer_ = nullptr;
+    end_ = LinkEnd::NONE;
+    state_ = LinkState::CONNECTING;
+    roundTrip_ = 0;
+    resumed_.reset();
+    // The clock starts again at the next poll, which knocks at once.
+    clockStarted_ = false;
+    knock();
 }
 
 void NetLink::endWith(LinkEnd end) {
@@ -470,7 +494,13 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
     }
     if (matching) {
         peer_ = peer;
-        sendTo(peer_, WelcomeMessage{identity_.version, identity_.build, seed_}, true);
+        if (offer_)
+            sendTo(peer_,
+                   ResumeMessage{identity_.version, identity_.build, seed_, offer_->transfer,
+                                 offer_->step},
+                   true);
+        else
+            sendTo(peer_, WelcomeMessage{identity_.version, identity_.build, seed_}, true);
         state_ = LinkState::WELCOMED;
         since_ = nowMs;
         return;
@@ -490,6 +520,15 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
             return;
         }
         seed_ = welcome->seed;
+        state_ = LinkState::PLAYING;
+        lastHeard_ = nowMs;
+    } else if (const ResumeMessage* resume = as<ResumeMessage>(message)) {
+        if (resume->version != identity_.version || !identity_.matches(resume->build)) {
+            malformed_ += 1;
+            return;
+        }
+        seed_ = resume->seed;
+        resumed_ = *resume;
         state_ = LinkState::PLAYING;
         lastHeard_ = nowMs;
     } else if (const RefuseMessage* refusal = as<RefuseMessage>(message)) {
@@ -543,9 +582,10 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
         }
         roundTrip_ = roundTrip_ == 0 ? sample : (roundTrip_ * 7 + sample) / 8;
     } else if (watching_ ? as<WatchStartMessage>(*message) || as<WatchInputsMessage>(*message) ||
-                               as<LeaveMessage>(*message)
+                               as<TransferChunkMessage>(*message) || as<LeaveMessage>(*message)
                          : as<InputsMessage>(*message) || as<DigestsMessage>(*message) ||
-                               as<LeaveMessage>(*message)) {
+                               as<LeaveMessage>(*message) ||
+                               (resumed_ && as<TransferChunkMessage>(*message))) {
         received.push_back(std::move(*message));
     } else if (const WatchersMessage* watchers = as<WatchersMessage>(*message);
                watchers && !hosting_ && !watching_) {

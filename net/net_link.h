@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,16 @@ class NetLink {
     // The host, its match over (the other left, fell silent or diverged): lets the old joiner
     // go and waits for a joiner again, the next match with this seed.
     void listenAgain(uint32_t seed);
+    // The host, its joiner gone: waits for a joiner as listenAgain does, but answers the next
+    // one with a resume of this match at the step, whose state the transfer carries. Until
+    // the joiner's first message of play, send() reaches it too (the transfer's chunks).
+    void listenForRejoin(uint32_t transfer, uint32_t step);
+    bool offeringResume() const { return offer_.has_value(); }
+    // The joiner, its host gone silent: knocks again for JOIN_MS, as at the start.
+    void joinAgain();
+    // The joiner, once welcomed: the host's resume of a match that went on without it, when
+    // that is what it answered.
+    const std::optional<ResumeMessage>& resumed() const { return resumed_; }
     // The host, each frame of play: the players' inputs in player order, for the watchers.
     void serveWatchers(const std::vector<PlayerInput>& first,
                        const std::vector<PlayerInput>& second, uint32_t nowMs);
@@ -179,6 +190,12 @@ class NetLink {
     uint32_t roundTrip_ = 0;
     bool clockStarted_ = false;
     uint64_t malformed_ = 0;
+    struct ResumeOffer {
+        uint32_t transfer;
+        uint32_t step;
+    };
+    std::optional<ResumeOffer> offer_;
+    std::optional<ResumeMessage> resumed_;
 };
 
 // Splits "address[:port]"; false when the port is not a number from 1 to 65535.

@@ -5,8 +5,17 @@
 NetPlay::NetPlay(NetLink& link, RollbackGame& game, int localPlayer, uint32_t stepMs)
     : link_(link), session_(game, localPlayer), stepMs_(stepMs) {}
 
+void NetPlay::resume(const MatchSnapshot& snapshot, std::vector<Message> early) {
+    session_.resumeAt(snapshot);
+    digests_.startAt(session_.firstStep());
+    remoteHolds_ =
+        snapshot.step + static_cast<uint32_t>(snapshot.inputs[session_.localPlayer()].size());
+    early_ = std::move(early);
+}
+
 void NetPlay::takeIn(uint32_t nowMs) {
-    std::vector<Message> received;
+    std::vector<Message> received = std::move(early_);
+    early_.clear();
     link_.poll(nowMs, received);
     for (const Message& message : received) {
         if (const InputsMessage* inputs = std::get_if<InputsMessage>(&message)) {

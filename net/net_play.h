@@ -40,6 +40,11 @@ class NetPlay {
     void frameWithoutStep(uint32_t nowMs);
     // This side quits: the other is told.
     void quit();
+    // Before the first frame: the match goes on from a snapshot both sides hold, and the
+    // other side's messages that came before this side could take them are taken first.
+    void resume(const MatchSnapshot& snapshot, std::vector<Message> early);
+    // The newest confirmed step's state and the inputs since, for a transfer.
+    MatchSnapshot snapshot() { return session_.snapshot(); }
     // A fixed input delay, or nothing for one chosen from the round trip and changed a step at
     // a time as it changes.
     void setInputDelay(std::optional<uint32_t> steps);
@@ -73,6 +78,7 @@ class NetPlay {
     int boundedRemoteAhead(int localAhead) const;
 
     NetLink& link_;
+    std::vector<Message> early_;
     RollbackSession session_;
     DigestCheck digests_;
     StepPacing pacing_;

@@ -19,8 +19,8 @@ PlayerInput RollbackSession::remoteFor(uint32_t step) const {
 
 void RollbackSession::simulate(uint32_t step, bool again) {
     PlayerInput remote = remoteFor(step);
-    if (step == 0 && step >= remote_.size())
-        game_.saveState(states_[0]);
+    if (step == firstStep_ && step >= remote_.size())
+        game_.saveState(states_[step % STATE_SLOTS]);
     usedRemote_[step % STATE_SLOTS] = remote;
     PlayerInput inputs[SESSION_PLAYERS];
     inputs[localPlayer_] = local_[step];
@@ -115,4 +115,38 @@ std::optional<uint64_t> RollbackSession::confirmedDigest(uint32_t step) const {
         digestSteps_[step % DIGEST_HISTORY] != step)
         return std::nullopt;
     return digests_[step % DIGEST_HISTORY];
+}
+
+MatchSnapshot RollbackSession::snapshot() {
+    MatchSnapshot snapshot;
+    uint32_t confirmed = confirmedSteps();
+    snapshot.step = confirmed;
+    // A step beyond the confirmed ones ran on a prediction, so the state it started from was
+    // saved as the step before it ended.
+    if (confirmed == step_)
+        game_.saveState(snapshot.state);
+    else
+        snapshot.state = states_[confirmed % STATE_SLOTS];
+    auto since = [confirmed](const std::vector<PlayerInput>& inputs) {
+        size_t first = std::min<size_t>(confirmed, inputs.size());
+        size_t last = std::min(inputs.size(), first + MAX_TRANSFER_INPUTS);
+        return std::vector<PlayerInput>(inputs.begin() + first, inputs.begin() + last);
+    };
+    snapshot.inputs[localPlayer_] = since(local_);
+    snapshot.inputs[1 - localPlayer_] = since(remote_);
+    return snapshot;
+}
+
+void RollbackSession::resumeAt(const MatchSnapshot& snapshot) {
+    if (step_ != 0 || !local_.empty() || !remote_.empty())
+        return;
+    game_.loadState(snapshot.state);
+    firstStep_ = step_ = digested_ = snapshot.step;
+    local_.assign(step_, PlayerInput{});
+    remote_.assign(step_, PlayerInput{});
+    const std::vector<PlayerInput>& local = snapshot.inputs[localPlayer_];
+    const std::vector<PlayerInput>& remote = snapshot.inputs[1 - localPlayer_];
+    local_.insert(local_.end(), local.begin(), local.end());
+    remote_.insert(remote_.end(), remote.begin(), remote.end());
+    game_.saveState(states_[step_ % STATE_SLOTS]);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/rollback_game.h"
+#include "net/state_transfer.h"
 
 constexpr uint32_t MAX_ROLLBACK_STEPS = 8;
 // The most steps by which a side's inputs may apply after the frame that read them.
@@ -65,6 +66,16 @@ class RollbackSession {
 
     const RollbackFigures& figures() const { return figures_; }
 
+    // The newest confirmed step's state and every input held from that step on: what another
+    // program needs to go on with this match.
+    MatchSnapshot snapshot();
+    // A session that has not advanced yet goes on from a snapshot instead of from step 0: the
+    // game takes its state, and the inputs it carries count as given. The steps before it
+    // hold no inputs of their own (neutral ones stand in) and no digests.
+    void resumeAt(const MatchSnapshot& snapshot);
+    // The step the session began at: 0, or a snapshot's.
+    uint32_t firstStep() const { return firstStep_; }
+
   private:
     static constexpr uint32_t STATE_SLOTS = MAX_ROLLBACK_STEPS + 2;
     static constexpr uint32_t NONE = UINT32_MAX;
@@ -86,5 +97,6 @@ class RollbackSession {
     std::array<uint64_t, DIGEST_HISTORY> digests_{};             // after step s
     std::array<uint32_t, DIGEST_HISTORY> digestSteps_;           // whose digest each slot holds
     uint32_t digested_ = 0; // the confirmed steps digested, in order
+    uint32_t firstStep_ = 0;
     RollbackFigures figures_;
 };

@@ -205,8 +205,11 @@ void NetworkDriver::printFigures() const {
 }
 
 void NetworkDriver::connect(uint32_t nowMs) {
-    std::vector<Message> early;
-    link_->poll(nowMs, early);
+    if (!rejoinStartMs_)
+        rejoinStartMs_ = nowMs;
+    // A resume's chunks may come in the poll that brings it.
+    arrived_.clear();
+    link_->poll(nowMs, arrived_);
     switch (link_->state()) {
     case LinkState::PLAYING:
         begin();
@@ -267,11 +270,10 @@ void NetworkDriver::knowBehaviour(IDirect3DDevice7* device) {
                  identity_.build.c_str(), ms);
 }
 
-void NetworkDriver::begin() {
-    if (setUpKept_)
-        restoreMatchState(setUp_);
-    crt::srand(link_->seed());
-    startDigest_ = setUpDigest();
+// A fresh session on the link, for a new match or one that goes on from a snapshot.
+void NetworkDriver::startPlay() {
+    play_.reset();
+    game_.reset();
     game_ = std::make_unique<MatchRollbackGame>();
     game_->driftFrom(networkTestSwitches().divergeFromStep);
     play_ = std::make_unique<NetPlay>(*link_, *game_, options_.hosting ? 0 : 1,
@@ -284,6 +286,18 @@ void NetworkDriver::begin() {
     tooSlowShown_ = false;
     localSteps_ = 0;
     secondFrames_ = 0;
+}
+
+void NetworkDriver::begin() {
+    if (link_->resumed()) {
+        receive(timeGetTime());
+        return;
+    }
+    if (setUpKept_)
+        restoreMatchState(setUp_);
+    crt::srand(link_->seed());
+    startDigest_ = setUpDigest();
+    startPlay();
     matches_ += 1;
     if (matches_ > 1)
         show(newMatchNotice());
@@ -341,7 +355,7 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     digests_.noteConfirmed(session);
     watchLine(nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
-    if (endAfter && session.step() >= endAfter && !quitAsked_) {
+    if (endAfter && session.step() - session.firstStep() >= endAfter && !quitAsked_) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }
@@ -352,7 +366,9 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
 void NetworkDriver::endAfterLocalSteps() {
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
     localSteps_ += 1;
-    if (endAfter && play_ && play_->session().step() + localSteps_ >= endAfter && !quitAsked_) {
+    if (endAfter && play_ &&
+        play_->session().step() - play_->session().firstStep() + localSteps_ >= endAfter &&
+        !quitAsked_) {
         quitAsked_ = true;
         PostQuitMessage(0);
     }
@@ -365,13 +381,14 @@ void NetworkDriver::takeEnd() {
         return;
     case PlayEnd::LEFT:
     case PlayEnd::LOST:
-        game_.reset();
-        show(leftNotice());
         printFigures();
         figuresPrinted_ = true;
-        phase_ = Phase::LOCAL;
         if (options_.hosting)
-            waitAgain();
+            awaitRejoin(timeGetTime());
+        else if (play_->end() == PlayEnd::LOST)
+            rejoinHost(timeGetTime());
+        else
+            goLocal(leftNotice());
         return;
     case PlayEnd::DIVERGED: {
         std::string report = writeReport();
@@ -381,6 +398,204 @@ void NetworkDriver::takeEnd() {
         return;
     }
     }
+}
+
+// The network match over here: it goes on as a local match, and a host waits for a joiner.
+void NetworkDriver::goLocal(const NetworkNotice& notice) {
+    game_.reset();
+    show(notice);
+    phase_ = Phase::LOCAL;
+    if (options_.hosting)
+        waitAgain();
+}
+
+// The host, its joiner gone: the match stands at its newest confirmed step, offered to the
+// next joiner of this build and match (the link's secret lets in no other).
+void NetworkDriver::awaitRejoin(uint32_t nowMs) {
+    snapshot_ = play_->snapshot();
+    uint32_t transfer = (static_cast<uint32_t>(GetTickCount()) << 8) ^ ++transfers_;
+    chunks_ = transferChunks(transfer, encodeSnapshot(snapshot_));
+    if (chunks_.empty() || snapshot_.step > MAX_TRANSFER_STEP) {
+        goLocal(leftNotice());
+        return;
+    }
+    link_->listenForRejoin(transfer, snapshot_.step);
+    chunksSent_ = false;
+    early_.clear();
+    rejoinUntil_ = nowMs + REJOIN_MS;
+    stillClock_ = GameClock;
+    phase_ = Phase::AWAITING;
+    secondsShown_ = REJOIN_MS / 1000;
+    show(rejoinWaitNotice(secondsShown_));
+}
+
+void NetworkDriver::playOnAlone() {
+    chunks_.clear();
+    goLocal(leftNotice());
+}
+
+// A joiner took the dropped player's place and has the whole transfer on its way: both go on
+// from the snapshot.
+void NetworkDriver::resumeHost() {
+    MatchSnapshot snapshot = std::move(snapshot_);
+    std::fprintf(stderr, "duel: the state transfer took %u bytes in %zu chunks\n",
+                 chunks_.front().total, chunks_.size());
+    chunks_.clear();
+    startPlay();
+    play_->resume(snapshot, std::move(early_));
+    early_.clear();
+    show(rejoinedNotice(snapshot.step));
+}
+
+void NetworkDriver::awaitFrame(IDirect3DDevice7* device, uint32_t nowMs) {
+    link_->poll(nowMs, early_);
+    if (link_->state() == LinkState::WAITING) {
+        chunksSent_ = false;
+        early_.clear();
+    } else if (!chunksSent_) {
+        for (const TransferChunkMessage& chunk : chunks_)
+            link_->send(chunk, true);
+        link_->flush();
+        chunksSent_ = true;
+    }
+    if (link_->state() == LinkState::PLAYING) {
+        resumeHost();
+        playFrame(device, nowMs);
+        return;
+    }
+    // Return (or a pad's new-round request) plays on alone; so does the time running out.
+    bool alone = composeLocalStep(GameClock).newRound;
+    endAfterLocalSteps();
+    if (alone || static_cast<int32_t>(nowMs - rejoinUntil_) >= 0) {
+        playOnAlone();
+        return;
+    }
+    uint32_t seconds = (rejoinUntil_ - nowMs + 999) / 1000;
+    if (seconds != secondsShown_) {
+        secondsShown_ = seconds;
+        notice_ = rejoinWaitNotice(seconds).screen;
+    }
+    holdStill();
+}
+
+// The joiner, its host gone silent: the match stands while it knocks again.
+void NetworkDriver::rejoinHost(uint32_t nowMs) {
+    link_->joinAgain();
+    phase_ = Phase::REJOINING;
+    rejoinUntil_ = nowMs + REJOIN_MS;
+    stillClock_ = GameClock;
+    rejoinStartMs_ = nowMs;
+    secondsShown_ = REJOIN_MS / 1000;
+    show(hostLostNotice(secondsShown_));
+}
+
+void NetworkDriver::rejoinFrame(IDirect3DDevice7* device, uint32_t nowMs) {
+    link_->poll(nowMs, arrived_);
+    switch (link_->state()) {
+    case LinkState::PLAYING:
+        if (link_->resumed()) {
+            receive(nowMs);
+        } else {
+            // The host began a fresh match: this one is over.
+            game_.reset();
+            begin();
+            playFrame(device, nowMs);
+        }
+        return;
+    case LinkState::REFUSED:
+        stop(refusedNotice(link_->refusal(), identity_.version, identity_.build));
+        return;
+    case LinkState::ENDED:
+        goLocal(hostGoneNotice());
+        return;
+    default:
+        break;
+    }
+    if (static_cast<int32_t>(nowMs - rejoinUntil_) >= 0) {
+        goLocal(hostGoneNotice());
+        return;
+    }
+    uint32_t seconds = (rejoinUntil_ - nowMs + 999) / 1000;
+    if (seconds != secondsShown_) {
+        secondsShown_ = seconds;
+        notice_ = hostLostNotice(seconds).screen;
+    }
+    holdStill();
+}
+
+// The joiner, welcomed into a match that goes on: the host's chunks, until the whole state
+// is here.
+void NetworkDriver::receive(uint32_t nowMs) {
+    const std::optional<ResumeMessage>& resume = link_->resumed();
+    std::vector<Message> received = std::move(arrived_);
+    arrived_.clear();
+    if (phase_ != Phase::RECEIVING) {
+        phase_ = Phase::RECEIVING;
+        assembly_.emplace(resume->transfer);
+        early_.clear();
+        if (!rejoinStartMs_)
+            rejoinStartMs_ = nowMs;
+        rejoinUntil_ = nowMs + REJOIN_MS;
+        std::fprintf(stderr, "duel: the host goes on with a match at step %u; taking its state\n",
+                     resume->step);
+    }
+    link_->poll(nowMs, received);
+    for (Message& message : received) {
+        if (const TransferChunkMessage* chunk = std::get_if<TransferChunkMessage>(&message))
+            assembly_->add(*chunk);
+        else
+            early_.push_back(std::move(message));
+    }
+    if (link_->state() != LinkState::PLAYING) {
+        stop(transferFailedNotice("the host went away"));
+        return;
+    }
+    if (assembly_->broken() || assembly_->refused() > 0) {
+        stop(transferFailedNotice("its chunks do not agree"));
+        link_->leave({LeaveReason::QUIT, resume->step});
+        return;
+    }
+    if (!assembly_->complete() && static_cast<int32_t>(nowMs - rejoinUntil_) >= 0) {
+        stop(transferFailedNotice("it did not all come within " +
+                                  std::to_string(REJOIN_MS / 1000) + " s"));
+        link_->leave({LeaveReason::QUIT, resume->step});
+        return;
+    }
+    if (!assembly_->complete()) {
+        notice_ = receivingNotice(assembly_->heldBytes(), assembly_->total(), resume->step).screen;
+        return;
+    }
+    std::optional<MatchSnapshot> snapshot =
+        decodeSnapshot(assembly_->bytes().data(), assembly_->bytes().size());
+    size_t bytes = assembly_->bytes().size();
+    assembly_.reset();
+    if (!snapshot || snapshot->step != resume->step) {
+        stop(transferFailedNotice("it is not a snapshot of the step it names"));
+        link_->leave({LeaveReason::QUIT, resume->step});
+        return;
+    }
+    resumeJoiner(*snapshot);
+    std::fprintf(stderr,
+                 "duel: the state transfer took %zu bytes; play went on %u ms after the "
+                 "rejoin began\n",
+                 bytes, static_cast<unsigned>(nowMs - rejoinStartMs_));
+    rejoinStartMs_ = 0;
+}
+
+void NetworkDriver::resumeJoiner(const MatchSnapshot& snapshot) {
+    if (setUpKept_)
+        restoreMatchState(setUp_);
+    startPlay();
+    play_->resume(snapshot, std::move(early_));
+    early_.clear();
+    matches_ += 1;
+    show(resumedNotice(snapshot.step, 2));
+}
+
+// The match takes no step: the frame draws it as it stands, its clock held where it stopped
+// (the frame loop moves it before every step).
+void NetworkDriver::holdStill() {
+    GameClock = stillClock_;
 }
 
 std::string NetworkDriver::writeReport() {
@@ -399,6 +614,12 @@ void NetworkDriver::frameWithoutDisplay() {
     if (phase_ == Phase::PLAYING) {
         play_->frameWithoutStep(now);
         takeEnd();
+    } else if (phase_ == Phase::AWAITING) {
+        link_->poll(now, early_);
+    } else if (phase_ == Phase::RECEIVING) {
+        receive(now);
+    } else if (phase_ == Phase::REJOINING) {
+        link_->poll(now, arrived_);
     } else if (phase_ == Phase::CONNECTING || (phase_ == Phase::LOCAL && options_.hosting)) {
         std::vector<Message> early;
         if (phase_ == Phase::CONNECTING)
@@ -426,6 +647,21 @@ HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
         return S_OK;
     case Phase::PLAYING:
         playFrame(device, now);
+        return S_OK;
+    case Phase::AWAITING:
+        awaitFrame(device, now);
+        return S_OK;
+    case Phase::REJOINING:
+        rejoinFrame(device, now);
+        return S_OK;
+    case Phase::RECEIVING:
+        if (play_)
+            holdStill();
+        else
+            preview(device);
+        receive(now);
+        if (phase_ == Phase::PLAYING)
+            playFrame(device, now);
         return S_OK;
     case Phase::LOCAL:
         if (options_.hosting) {

@@ -2,10 +2,13 @@
 // arena stands still under a line saying so (the host's with the pass phrase of the match's
 // secret, the joiner's with the seconds it goes on trying); then every frame runs the
 // rollback session's step with the local player's input (either key set, the mouse button, a
-// pad). When the other player leaves or falls silent the match goes on here as a local match,
-// and a host waits for the next joiner, with whom a fresh match begins; when the two sides
-// differ it stops, and a report with the recording of the confirmed steps is written where
-// the screenshots go.
+// pad). When the joiner leaves or falls silent the host's match stands for REJOIN_MS, waiting
+// for a program of the same build and match to join in its place: that one receives the
+// newest confirmed state and the inputs since, and both go on from there. A joiner whose host
+// fell silent knocks again as long. After that (or at once, when the host's player presses
+// Return) the match goes on here as a local match, and a host waits for the next joiner, with
+// whom a fresh match begins; when the two sides differ it stops, and a report with the
+// recording of the confirmed steps is written where the screenshots go.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "net/net_link.h"
 #include "net/net_play.h"
 #include "net/router_forward.h"
+#include "net/state_transfer.h"
 
 constexpr uint16_t DEFAULT_NETWORK_PORT = 24680;
 
@@ -60,8 +64,19 @@ class NetworkDriver : public MatchDriver {
     // 1 once the match was refused, never reached or stopped by a divergence.
     int exitCode() const { return exitCode_; }
 
+    // How long a match waits for its dropped player, and a joiner for its silent host.
+    static constexpr uint32_t REJOIN_MS = 30000;
+
   private:
-    enum class Phase { CONNECTING, PLAYING, LOCAL, STOPPED };
+    enum class Phase {
+        CONNECTING,
+        REJOINING, // the joiner, its host gone silent, knocks again
+        RECEIVING, // the joiner takes the state of a match that goes on
+        PLAYING,
+        AWAITING, // the host waits for its dropped player
+        LOCAL,
+        STOPPED
+    };
     NetworkDriver(std::unique_ptr<NetLink> link, const NetworkOptions& options);
     void show(const NetworkNotice& notice);
     // The waiting host's lines: its port and addresses, and what the router said.
@@ -79,6 +94,18 @@ class NetworkDriver : public MatchDriver {
     void playFrame(IDirect3DDevice7* device, uint32_t nowMs);
     void takeEnd();
     void waitAgain();
+    void awaitRejoin(uint32_t nowMs);
+    void awaitFrame(IDirect3DDevice7* device, uint32_t nowMs);
+    void playOnAlone();
+    void resumeHost();
+    void rejoinHost(uint32_t nowMs);
+    void rejoinFrame(IDirect3DDevice7* device, uint32_t nowMs);
+    void receive(uint32_t nowMs);
+    void resumeJoiner(const MatchSnapshot& snapshot);
+    void goLocal(const NetworkNotice& notice);
+    void startPlay();
+    // The match as it stands, drawn without a step taken.
+    void holdStill();
     void endAfterLocalSteps();
     void watchLine(uint32_t nowMs);
     std::string writeReport();
@@ -113,6 +140,18 @@ class NetworkDriver : public MatchDriver {
     uint32_t secondFrames_ = 0;
     uint64_t secondWaitsBefore_ = 0;
     bool tooSlowShown_ = false;
+    // A dropped player's match: its snapshot, the chunks that carry it, until when it waits.
+    MatchSnapshot snapshot_;
+    std::vector<TransferChunkMessage> chunks_;
+    bool chunksSent_ = false;
+    uint32_t rejoinUntil_ = 0;
+    uint32_t transfers_ = 0;
+    std::optional<TransferAssembly> assembly_;
+    std::vector<Message> early_;   // the other side's messages before the match goes on
+    std::vector<Message> arrived_; // what the poll that welcomed this joiner brought along
+    uint32_t rejoinStartMs_ = 0;
+    uint32_t secondsShown_ = 0;
+    float stillClock_ = 0;
 };
 
 // The program's identity in the handshake.

@@ -111,6 +111,64 @@ NetworkNotice leftNotice() {
             "the other player left; the match goes on here"};
 }
 
+namespace {
+
+std::string secondsLeftText(uint32_t secondsLeft) {
+    return trWith(N_(" (je\x9at\xec %s s)"), {std::to_string(secondsLeft)});
+}
+
+std::string kilobytes(size_t bytes) {
+    return std::to_string((bytes + 1023) / 1024);
+}
+
+} // namespace
+
+NetworkNotice rejoinWaitNotice(uint32_t secondsLeft) {
+    return {tr("Druh\xfd hr\xe1\xe8 vypadl: z\xe1pas na n\xecj \xe8"
+               "ek\xe1") +
+                secondsLeftText(secondsLeft) + "\n" + tr("Enter: hr\xe1t d\xe1l s\xe1m"),
+            "the other player left; the match waits " + std::to_string(secondsLeft) +
+                " s for it to join again (Return plays on alone)"};
+}
+
+NetworkNotice rejoinedNotice(uint32_t step) {
+    return {tr("Druh\xfd hr\xe1\xe8 je zp\xect"),
+            "the other player joined again: the match goes on from step " +
+                std::to_string(step)};
+}
+
+NetworkNotice hostLostNotice(uint32_t secondsLeft) {
+    return {tr("Spojen\xed s hostitelem se p\xf8"
+               "eru\x9ailo: p\xf8ipojuji se znovu") +
+                secondsLeftText(secondsLeft),
+            "the host fell silent; joining it again for " + std::to_string(secondsLeft) + " s"};
+}
+
+NetworkNotice hostGoneNotice() {
+    return {tr("Hostitel se nevr\xe1til: hra pokra\xe8uje tady"),
+            "the host did not come back; the match goes on here"};
+}
+
+NetworkNotice receivingNotice(size_t heldBytes, size_t totalBytes, uint32_t step) {
+    return {trWith(N_("P\xf8"
+                      "eb\xedr\xe1m stav z\xe1pasu: %s z %s kB"),
+                   {kilobytes(heldBytes), kilobytes(totalBytes)}),
+            "taking the match's state from the host (" + std::to_string(totalBytes) +
+                " bytes) to go on at step " + std::to_string(step)};
+}
+
+NetworkNotice resumedNotice(uint32_t step, int tank) {
+    return {tr("Z\xe1pas pokra\xe8uje"),
+            "the network match goes on from step " + std::to_string(step) +
+                "; this side drives tank " + std::to_string(tank)};
+}
+
+NetworkNotice transferFailedNotice(const std::string& why) {
+    return {tr("Stav z\xe1pasu od hostitele nelze p\xf8"
+               "evz\xedt"),
+            "the match's state from the host cannot be taken: " + why};
+}
+
 NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath) {
     return {trWith(N_("Hry se roze\x9aly v kroku %s\nzpr\xe1va: %s"),
                    {std::to_string(step), reportPath}),

@@ -35,6 +35,15 @@ NetworkNotice refusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
 NetworkNotice refusedJoinerNotice(const RefuseMessage& refusal, uint16_t ownVersion,
                                   const std::string& ownBuild);
 NetworkNotice leftNotice();
+// The host, its joiner gone: the match stands and waits for it, seconds left.
+NetworkNotice rejoinWaitNotice(uint32_t secondsLeft);
+NetworkNotice rejoinedNotice(uint32_t step);
+// The joiner, its host gone silent: it knocks again, seconds left.
+NetworkNotice hostLostNotice(uint32_t secondsLeft);
+NetworkNotice hostGoneNotice();
+NetworkNotice receivingNotice(size_t heldBytes, size_t totalBytes, uint32_t step);
+NetworkNotice resumedNotice(uint32_t step, int tank);
+NetworkNotice transferFailedNotice(const std::string& why);
 NetworkNotice divergedNotice(uint32_t step, const std::string& reportPath);
 // What the router made of the request to forward the host's port: the external address it
 // reports, or the sentence that names the port to forward by hand.

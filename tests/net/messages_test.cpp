@@ -29,7 +29,26 @@ std::vector<Message> everyKind() {
                                                    PlayerInput{0, INPUT_NEW_ROUND}})},
             WatchHoldsMessage{7, MAX_STEP},
             WatchersMessage{0},
-            WatchersMessage{MAX_WATCHERS}};
+            WatchersMessage{MAX_WATCHERS},
+            ResumeMessage{PROTOCOL_VERSION, "duel", 7, 0xfeedface, MAX_STEP},
+            TransferChunkMessage{3, 1000, 480, ~0ull, std::vector<unsigned char>(480, 0xab)},
+            TransferChunkMessage{3, 1000, 960, 1, std::vector<unsigned char>(40, 1)},
+            TransferChunkMessage{0, MAX_TRANSFER_BYTES, MAX_TRANSFER_BYTES - 64, 0,
+                                 std::vector<unsigned char>(64, 2)}};
+}
+
+// A transfer chunk's bytes: its header fields, then `length` and that many bytes.
+std::vector<unsigned char> chunkBytes(uint32_t total, uint32_t offset, uint16_t length,
+                                      size_t carried) {
+    std::vector<unsigned char> b = {10, 1, 0, 0, 0};
+    for (uint32_t field : {total, offset})
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<unsigned char>(field >> (8 * i)));
+    b.resize(b.size() + 8, 0x5a);
+    b.push_back(static_cast<unsigned char>(length));
+    b.push_back(static_cast<unsigned char>(length >> 8));
+    b.resize(b.size() + carried, 7);
+    return b;
 }
 
 bool same(const Message& a, const Message& b) {
@@ -87,7 +106,7 @@ std::vector<unsigned char> oversized() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedMessage,
     testing::Values(
-        Malformed{"unknown type 0", {0, 0, 0, 0, 0}}, Malformed{"unknown type 9", {9, 0, 0, 0, 0}},
+        Malformed{"unknown type 0", {0, 0, 0, 0, 0}}, Malformed{"unknown type 11", {11, 0, 0, 0, 0}},
         Malformed{"control character in a build", {1, 1, 0, 2, 'a', '\n'}},
         Malformed{"byte above ASCII in a build", {1, 1, 0, 1, 0xe9}},
         Malformed{"build longer than allowed",
@@ -127,7 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"unknown flag in a watched input", {18, 0, 0, 0, 0, 0, 1, 0, 0, 0, 4}},
         Malformed{"watcher holding beyond the last step", {19, 0, 1, 0, 0, 0x40}},
         Malformed{"more watchers than room", {20, MAX_WATCHERS + 1}},
-        Malformed{"control character in a watcher's build", {16, 1, 0, 1, 7}}),
+        Malformed{"control character in a watcher's build", {16, 1, 0, 1, 7}},
+        Malformed{"resuming at a step beyond the last",
+                  {9, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40}},
+        Malformed{"chunk of an empty transfer", chunkBytes(0, 0, 0, 0)},
+        Malformed{"chunk of a transfer above the cap",
+                  chunkBytes(MAX_TRANSFER_BYTES + 1, 0, 480, 480)},
+        Malformed{"chunk between the chunking's places", chunkBytes(1000, 100, 480, 480)},
+        Malformed{"chunk at the transfer's end", chunkBytes(960, 960, 0, 0)},
+        Malformed{"chunk beyond the transfer's end", chunkBytes(960, 1440, 480, 480)},
+        Malformed{"short chunk before the end", chunkBytes(1000, 0, 100, 100)},
+        Malformed{"last chunk longer than the rest", chunkBytes(1000, 960, 480, 480)},
+        Malformed{"chunk whose length exceeds what it carries", chunkBytes(1000, 960, 40, 39)}),
     [](const testing::TestParamInfo<Malformed>& info) {
         std::string name = info.param.what;
         for (char& c : name)

@@ -1,10 +1,14 @@
 // The network soak: every case of the line at once, each two duel programs on displays of
 // their own over 127.0.0.1 through a relay, both playing the scripted input for
 // DUEL_NET_SOAK_STEPS steps (20,000 by default; DUEL_NET_SOAK_ONLY picks cases by a part of
-// their name); one case has two watchers too. Prints per case the corrections a second,
-// the deepest, the frames that did not step, and the bytes a second each way; fails when a
-// side does not end cleanly, finds a divergence, or compared too few steps.
+// their name). A quarter of the way in each case's joiner is killed and started again, and the
+// match goes on with it for half the steps; one case has two watchers too. Prints per case
+// the corrections a second, the deepest, the frames that did not step, the bytes a second
+// each way, and the rejoin's state transfer and time to play; fails when a side does not end
+// cleanly, finds a divergence, or compared too few steps after the rejoin.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -58,7 +62,7 @@ struct Watching {
         lines_.push_back(std::make_unique<relay::UdpRelay>(hostPort_, case_.line));
         std::vector<std::string> env = {
             settingsEnv_,
-            "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps_ - WATCHERS_END_EARLIER),
+            "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(lastStep() + 1),
             logs.env("watcher" + std::to_string(index))};
         programs_.push_back(std::make_unique<Program>(
             *screens_.back(),
@@ -77,13 +81,14 @@ struct Watching {
             if (exit != 0)
                 failure += " watcher " + std::to_string(i) + " exit " + std::to_string(exit);
             digest_logs::Log watched = logs.read("watcher" + std::to_string(i));
-            uint32_t last = steps_ - WATCHERS_END_EARLIER - 1;
+            uint32_t last = lastStep();
             digest_logs::Comparison seen = digest_logs::compare(host, watched, 0, last);
             if (seen.missing || seen.differing)
                 failure += " watcher " + std::to_string(i) + " missed " +
                            std::to_string(seen.missing) + " and differed at " +
                            std::to_string(seen.differing) + " steps";
-            uint32_t from = i == 0 ? 200 : steps_ / 2 + 2000;
+            // Over the last thousand steps, when both have long caught up.
+            uint32_t from = last > 1000 ? last - 1000 : 0;
             char text[160];
             std::snprintf(text, sizeof text, "  watcher %zu: delay %lld ms, B/s from host %5.0f",
                           i,
@@ -97,6 +102,9 @@ struct Watching {
     digest_logs::Folder logs;
 
   private:
+    // The players end at half the steps; the watchers' last step comes before that.
+    uint32_t lastStep() const { return steps_ / 2 - WATCHERS_END_EARLIER - 1; }
+
     const SoakCase& case_;
     uint16_t hostPort_;
     uint32_t steps_;
@@ -131,7 +139,8 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     relay::UdpRelay line(port, c.line);
     SettingsFolder settings(std::string("input_delay = ") + c.inputDelay + "\n");
     std::vector<std::string> env = {"DUEL_TEST_SCRIPTED_INPUT=1",
-                                    "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps),
+                                    // Counted from the rejoin: the match's second half.
+                                    "DUEL_TEST_END_AFTER_STEPS=" + std::to_string(steps / 2),
                                     settings.env()};
     const std::string phrase = "SOAK-0123-4567-89AB";
     std::vector<std::string> hostEnv = env;
@@ -142,23 +151,35 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     Program host(hostScreen, {"--host", std::to_string(port)}, hostEnv);
     if (!host.waitForError("waiting for the other player", 30))
         return {"the host did not start: " + host.errors(), ""};
-    Program joiner(joinerScreen,
-                   {"--join", "127.0.0.1:" + std::to_string(line.port()), "--secret", phrase}, env);
-    if (!host.waitForError("the network match begins", 30))
-        return {"no match: " + host.errors() + joiner.errors(), ""};
+    std::vector<std::string> joining = {"--join", "127.0.0.1:" + std::to_string(line.port()),
+                                        "--secret", phrase};
+    std::string dropped;
+    {
+        Program first(joinerScreen, joining, env);
+        if (!host.waitForError("the network match begins", 30))
+            return {"no match: " + host.errors() + first.errors(), ""};
+        std::this_thread::sleep_for(std::chrono::milliseconds(steps * 25 / 4));
+        first.signal(SIGKILL);
+        first.waitForExit(20);
+        dropped = first.errors();
+    }
+    // The match goes on with the program started again for half the steps, from its rejoin.
+    Program joiner(joinerScreen, joining, env);
+    if (!host.waitForError("the other player joined again", 60))
+        return {"no rejoin: " + host.errors() + joiner.errors(), ""};
     auto start = std::chrono::steady_clock::now();
     int seconds = int(steps / 40) * 3 + 60;
     if (c.blackout) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(steps * 25 / 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(steps * 25 / 4));
         line.blackout(1000);
     }
     for (int i = 0; i < c.watchers; ++i) {
         if (i > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(steps * 25 / 2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(steps * 25 / 8));
         watching.start(i);
     }
-    int hostExit = host.waitForExit(seconds);
-    int joinerExit = joiner.waitForExit(60);
+    int joinerExit = joiner.waitForExit(seconds);
+    int hostExit = host.waitForExit(120);
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string failure;
@@ -169,9 +190,18 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     for (const std::string& errors : {host.errors(), joiner.errors()})
         if (errors.find("differ") != std::string::npos)
             failure += " a divergence: " + errors;
-    if (h["compared"] + 200 < steps || j["compared"] + 200 < steps)
+    if (h["compared"] + 200 < steps / 2 || j["compared"] + 200 < steps / 2)
         failure += " compared only " + std::to_string(h["compared"]) + " and " +
                    std::to_string(j["compared"]) + " steps";
+    // The joiner's own account of its rejoin: bytes of state, and milliseconds from its start
+    // to play.
+    unsigned long long transferBytes = 0, toPlayMs = 0;
+    size_t at = joiner.errors().find("the state transfer took ");
+    if (at == std::string::npos ||
+        std::sscanf(joiner.errors().c_str() + at,
+                    "the state transfer took %llu bytes; play went on %llu ms", &transferBytes,
+                    &toPlayMs) != 2)
+        failure += " no state transfer";
     std::string watcherFigures;
     if (c.watchers)
         failure += watching.finish(elapsed, watcherFigures);
@@ -179,7 +209,8 @@ Outcome run(const SoakCase& c, uint32_t steps) {
     std::snprintf(text, sizeof text,
                   "%-22s %6.0f s  corrections/s %5.2f %5.2f  again/s %5.2f %5.2f  deepest %u %u  "
                   "stalled %llu %llu  "
-                  "B/s to joiner %5.0f  to host %5.0f  rtt %llu ms  delay %llu %llu",
+                  "B/s to joiner %5.0f  to host %5.0f  rtt %llu ms  delay %llu %llu  "
+                  "rejoin %llu bytes %llu ms",
                   c.name, elapsed, h["corrections"] / elapsed, j["corrections"] / elapsed,
                   h["again"] / elapsed, j["again"] / elapsed,
                   unsigned(h["deepest"]), unsigned(j["deepest"]),
@@ -187,7 +218,7 @@ Outcome run(const SoakCase& c, uint32_t steps) {
                   (unsigned long long)(j["waited-input"] + j["waited-pace"]),
                   line.towardsJoiner().bytes / elapsed, line.towardsHost().bytes / elapsed,
                   (unsigned long long)h["rtt"], (unsigned long long)h["delay"],
-                  (unsigned long long)j["delay"]);
+                  (unsigned long long)j["delay"], transferBytes, toPlayMs);
     return {failure, text + watcherFigures};
 }
 

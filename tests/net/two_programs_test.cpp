@@ -146,6 +146,10 @@ TEST(TwoPrograms, AHostPlaysASecondMatchWithoutRestarting) {
         ASSERT_EQ(first.waitForExit(120), 0) << first.errors();
     }
     ASSERT_TRUE(host.waitForError("the other player left", 60)) << host.errors();
+    // The match waits for the player who left to come back; Return plays on without it.
+    ASSERT_TRUE(host.waitForError("the match waits", 60)) << host.errors();
+    host.key("key", "Return");
+    ASSERT_TRUE(host.waitForError("the match goes on here", 60)) << host.errors();
     Program second(joinerScreen, join(port), scripted(100));
     EXPECT_TRUE(host.waitForError("a new player joined", 60)) << host.errors();
     ASSERT_EQ(second.waitForExit(120), 0) << second.errors();
@@ -203,6 +207,10 @@ TEST(TwoPrograms, AKilledPeerIsNoticedWithinThreeSecondsAndTheOtherPlaysOn) {
     }
     EXPECT_EQ(noticePixels(playing), 0);
     EXPECT_GT(noticePixels(before), 50);
+    // The match waits for the joiner to come back; Return plays on without it.
+    host.key("key", "Return");
+    ASSERT_TRUE(host.waitForError("the match goes on here", 5)) << host.errors();
+    before = host.screen();
     host.key("keydown", "Up");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     host.key("keyup", "Up");
