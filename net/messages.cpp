@@ -102,6 +102,8 @@ void write(ByteWriter& out, const WatchStartMessage& m) {
     out.u8(static_cast<uint8_t>(MessageType::WATCH_START));
     out.u8(m.match);
     out.u32(m.seed);
+    out.u32(m.step);
+    out.u32(m.transfer);
 }
 
 void write(ByteWriter& out, const WatchInputsMessage& m) {
@@ -134,6 +136,8 @@ PlayerInput readInput(ByteReader& in) {
     if (input.flags & ~INPUT_FLAGS_KNOWN)
         in.fail();
     return input;
+}
+
 void write(ByteWriter& out, const ResumeMessage& m) {
     out.u8(static_cast<uint8_t>(MessageType::RESUME));
     out.u16(m.version);
@@ -228,6 +232,10 @@ Message readWatchStart(ByteReader& in) {
     WatchStartMessage m;
     m.match = in.u8();
     m.seed = in.u32();
+    m.step = readStep(in);
+    m.transfer = in.u32();
+    if (m.transfer == 0 && m.step != 0)
+        in.fail();
     return m;
 }
 

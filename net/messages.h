@@ -128,10 +128,6 @@ struct TransferChunkMessage {
     std::vector<unsigned char> bytes; // TRANSFER_CHUNK_BYTES, or the rest at the end
 };
 
-using Message = std::variant<HelloMessage, WelcomeMessage, RefuseMessage, InputsMessage,
-                             DigestsMessage, LeaveMessage, PingMessage, PongMessage,
-                             ResumeMessage, TransferChunkMessage, WatchMessage, WatchStartMessage,
-                             WatchInputsMessage, WatchHoldsMessage, WatchersMessage>;
 // A watcher's first message; the host welcomes it (its seed unused) or refuses it as it does a
 // joiner, and BUSY when it has MAX_WATCHERS already.
 struct WatchMessage {
@@ -139,11 +135,14 @@ struct WatchMessage {
     std::string build;
 };
 
-// The host to a watcher: a match begins, from the set-up state with this seed. The match
+// The host to a watcher: a match begins, from the set-up state with this seed, or (transfer
+// not 0) from the state at a confirmed step that the transfer's chunks carry. The match
 // number tells this match's inputs from an earlier one's still on the way.
 struct WatchStartMessage {
     uint8_t match = 0;
     uint32_t seed = 0;
+    uint32_t step = 0;     // 0 without a transfer
+    uint32_t transfer = 0; // the transfer's id; 0: none
 };
 
 // Both players' confirmed inputs of consecutive steps, from firstStep on.
@@ -164,6 +163,10 @@ struct WatchersMessage {
     uint8_t count = 0; // at most MAX_WATCHERS
 };
 
+using Message = std::variant<HelloMessage, WelcomeMessage, RefuseMessage, InputsMessage,
+                             DigestsMessage, LeaveMessage, PingMessage, PongMessage,
+                             ResumeMessage, TransferChunkMessage, WatchMessage, WatchStartMessage,
+                             WatchInputsMessage, WatchHoldsMessage, WatchersMessage>;
 
 std::vector<unsigned char> encodeMessage(const Message& message);
 // Nothing when the bytes are not exactly one well-formed message.

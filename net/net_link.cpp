@@ -443,13 +443,15 @@ void NetLink::watchWatchers(uint32_t nowMs) {
 }
 
 void NetLink::serveWatchers(const std::vector<PlayerInput>& first,
-                            const std::vector<PlayerInput>& second, uint32_t nowMs) {
+                            const std::vector<PlayerInput>& second, uint32_t nowMs,
+                            const WatcherSlots::Snapshot& snapshot) {
     if (!hosting_ || state_ != LinkState::PLAYING)
         return;
     watcherSlots_.serve(first, second, nowMs,
                         [this](size_t slot, const Message& message, bool reliable) {
                             sendTo(watcherPeers_[slot], message, reliable);
-                        });
+                        },
+                        snapshot);
 }
 
 void NetLink::disconnected(ENetPeer* peer) {

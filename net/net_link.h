@@ -108,7 +108,8 @@ class NetLink {
     const std::optional<ResumeMessage>& resumed() const { return resumed_; }
     // The host, each frame of play: the players' inputs in player order, for the watchers.
     void serveWatchers(const std::vector<PlayerInput>& first,
-                       const std::vector<PlayerInput>& second, uint32_t nowMs);
+                       const std::vector<PlayerInput>& second, uint32_t nowMs,
+                       const WatcherSlots::Snapshot& snapshot = {});
     // The host: its watchers; the joiner: how many the host said watch.
     size_t watchers() const { return hosting_ ? watcherSlots_.count() : watchersHeard_; }
     bool watching() const { return watching_; }

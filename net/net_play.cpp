@@ -99,7 +99,8 @@ void NetPlay::serveWatchers(uint32_t nowMs) {
     const std::vector<PlayerInput>& local = session_.localInputs();
     const std::vector<PlayerInput>& remote = session_.remoteInputs();
     bool first = session_.localPlayer() == 0;
-    link_.serveWatchers(first ? local : remote, first ? remote : local, nowMs);
+    link_.serveWatchers(first ? local : remote, first ? remote : local, nowMs,
+                        [this] { return session_.snapshot(); });
 }
 
 void NetPlay::noteSecond(uint32_t nowMs) {

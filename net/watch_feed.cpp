@@ -10,7 +10,7 @@ bool WatchFeed::start(const WatchStartMessage& message) {
     dry_ = true;
     match_ = message.match;
     seed_ = message.seed;
-    played_ = 0;
+    played_ = message.step;
     pending_.clear();
     return true;
 }

@@ -20,8 +20,8 @@ class WatchFeed {
     // Steps held but not played, at most: a host cannot make it hold more.
     static constexpr uint32_t MOST_PENDING = 1u << 16;
 
-    // True when the start begins a match this feed did not hold yet: play starts from the
-    // set-up state with its seed.
+    // True when the start begins a match this feed did not hold yet: play starts at the
+    // start's step (from the set-up state with its seed, or the state its transfer carries).
     bool start(const WatchStartMessage& message);
     // False when the run is not of the match that plays or leaves a gap.
     bool add(const WatchInputsMessage& message);

@@ -52,24 +52,41 @@ void WatcherSlots::beginMatch(uint32_t seed) {
 }
 
 void WatcherSlots::serve(const std::vector<PlayerInput>& first,
-                         const std::vector<PlayerInput>& second, uint32_t nowMs,
-                         const Send& send) {
+                         const std::vector<PlayerInput>& second, uint32_t nowMs, const Send& send,
+                         const Snapshot& snapshot) {
     if (!playing_)
         return;
     uint32_t confirmed = static_cast<uint32_t>(std::min(first.size(), second.size()));
     for (size_t slot = 0; slot < slots_.size(); ++slot)
         if (slots_[slot].used)
-            serveOne(slot, first, second, confirmed, nowMs, send);
+            serveOne(slot, first, second, confirmed, nowMs, send, snapshot);
+}
+
+uint32_t WatcherSlots::start(size_t slot, uint32_t confirmed, const Send& send,
+                             const Snapshot& snapshot) {
+    if (confirmed > 0 && snapshot) {
+        MatchSnapshot state = snapshot();
+        transfers_ = transfers_ + 1 ? transfers_ + 1 : 1;
+        std::vector<TransferChunkMessage> chunks =
+            transferChunks(transfers_, encodeSnapshot(state));
+        if (!chunks.empty() && state.step > 0) {
+            send(slot, WatchStartMessage{match_, seed_, state.step, transfers_}, true);
+            for (const TransferChunkMessage& chunk : chunks)
+                send(slot, chunk, true);
+            return state.step;
+        }
+    }
+    send(slot, WatchStartMessage{match_, seed_, 0, 0}, true);
+    return 0;
 }
 
 void WatcherSlots::serveOne(size_t slot, const std::vector<PlayerInput>& first,
                             const std::vector<PlayerInput>& second, uint32_t confirmed,
-                            uint32_t nowMs, const Send& send) {
+                            uint32_t nowMs, const Send& send, const Snapshot& snapshot) {
     Watcher& watcher = slots_[slot];
     if (!watcher.started) {
-        send(slot, WatchStartMessage{match_, seed_}, true);
+        watcher.held = watcher.next = start(slot, confirmed, send, snapshot);
         watcher.started = true;
-        watcher.held = watcher.next = 0;
         watcher.lastSent = watcher.progressAt = nowMs;
     }
     watcher.next = std::max(watcher.next, watcher.held);

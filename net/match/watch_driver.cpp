@@ -126,16 +126,48 @@ void WatchDriver::connect(uint32_t nowMs) {
     }
 }
 
-// A match begins: from the set-up state with its seed, as the players began it.
-void WatchDriver::begin() {
-    if (setUpKept_)
-        restoreMatchState(setUp_);
-    crt::srand(feed_.seed());
+// A match begins: from the set-up state with its seed, as the players began it, or from the
+// state its transfer brings.
+void WatchDriver::begin(const WatchStartMessage& start) {
     // The old match's game lets go of the sound gate first.
     game_.reset();
     game_ = std::make_unique<MatchRollbackGame>();
     phase_ = Phase::WATCHING;
     catchingUp_ = false;
+    state_.reset();
+    if (start.transfer) {
+        state_.emplace(start.transfer);
+        show(receivingNotice(0, 0, start.step));
+        return;
+    }
+    if (setUpKept_)
+        restoreMatchState(setUp_);
+    crt::srand(feed_.seed());
+    show(watchBeginsNotice());
+}
+
+void WatchDriver::takeState(const TransferChunkMessage& chunk) {
+    if (!state_ || state_->add(chunk) == TransferAssembly::Taken::REFUSED)
+        return;
+    notice_ = receivingNotice(state_->heldBytes(), state_->total(), feed_.played()).screen;
+    if (state_->broken()) {
+        show(transferFailedNotice("its check does not agree"));
+        state_.reset();
+        phase_ = Phase::STOPPED;
+        return;
+    }
+    if (!state_->complete())
+        return;
+    std::optional<MatchSnapshot> snapshot =
+        decodeSnapshot(state_->bytes().data(), state_->bytes().size());
+    state_.reset();
+    if (!snapshot || snapshot->step != feed_.played()) {
+        show(transferFailedNotice("it is not a snapshot of the step it names"));
+        phase_ = Phase::STOPPED;
+        return;
+    }
+    game_->loadState(snapshot->state);
+    std::fprintf(stderr, "duel: the match's state at step %u arrived\n", snapshot->step);
     show(watchBeginsNotice());
 }
 
@@ -145,7 +177,9 @@ bool WatchDriver::handle(const std::vector<Message>& received) {
     for (const Message& message : received) {
         if (const WatchStartMessage* start = std::get_if<WatchStartMessage>(&message)) {
             if (feed_.start(*start))
-                begin();
+                begin(*start);
+        } else if (const TransferChunkMessage* chunk = std::get_if<TransferChunkMessage>(&message)) {
+            takeState(*chunk);
         } else if (const WatchInputsMessage* run = std::get_if<WatchInputsMessage>(&message)) {
             feed_.add(*run);
             arrived = true;
@@ -163,7 +197,7 @@ void WatchDriver::takeIn(uint32_t nowMs) {
     bool arrived = handle(received);
     if (link_->state() != LinkState::PLAYING) {
         if (phase_ != Phase::STOPPED)
-            show(hostGoneNotice());
+            show(watchedHostGoneNotice());
         feed_.end();
         phase_ = Phase::STOPPED;
         return;
@@ -230,7 +264,7 @@ HRESULT WatchDriver::runFrame(IDirect3DDevice7* device) {
         return S_OK;
     case Phase::WATCHING:
         takeIn(now);
-        if (game_)
+        if (game_ && !state_)
             play(device);
         return S_OK;
     case Phase::STOPPED:

@@ -1,5 +1,6 @@
-// A watcher's frames: the arena stands still while it reaches the host and waits for a match;
-// then it plays the players' confirmed inputs a few steps behind them, pictures and sounds,
+// A watcher's frames: the arena stands still while it reaches the host and waits for a match
+// (and, for a match past its first step, for the state at its newest confirmed step); then it
+// plays the players' confirmed inputs a few steps behind them, pictures and sounds,
 // with no input of its own (a watcher that came late catches up silently). When a match ends
 // it waits for the host's next; when the host goes away it says so and stays until Escape.
 #pragma once
@@ -16,6 +17,7 @@
 #include "net/match/network_notices.h"
 #include "net/match_secret.h"
 #include "net/net_link.h"
+#include "net/state_transfer.h"
 #include "net/watch_feed.h"
 
 struct WatchOptions {
@@ -49,7 +51,9 @@ class WatchDriver : public MatchDriver {
     // The host's messages, and this watcher's answer.
     void takeIn(uint32_t nowMs);
     bool handle(const std::vector<Message>& received);
-    void begin();
+    void begin(const WatchStartMessage& start);
+    // A chunk of the start's state; the match plays on from it once it is whole.
+    void takeState(const TransferChunkMessage& chunk);
     void play(IDirect3DDevice7* device);
     void printFigures() const;
 
@@ -59,6 +63,7 @@ class WatchDriver : public MatchDriver {
     Phase phase_ = Phase::CONNECTING;
     WatchFeed feed_;
     std::unique_ptr<MatchRollbackGame> game_;
+    std::optional<TransferAssembly> state_; // the start's state, until it is whole
     DigestLog digests_;
     MatchState setUp_;
     bool setUpKept_ = false;

@@ -31,7 +31,7 @@ NetworkNotice watchEndedNotice() {
             "the match is over; waiting for the next"};
 }
 
-NetworkNotice hostGoneNotice() {
+NetworkNotice watchedHostGoneNotice() {
     return {tr("Hostitel ode\x9a"
                "el"),
             "the host is gone"};

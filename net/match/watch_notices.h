@@ -13,7 +13,7 @@ NetworkNotice watchWaitingNotice();
 NetworkNotice watchBeginsNotice();
 NetworkNotice watchCatchingUpNotice();
 NetworkNotice watchEndedNotice();
-NetworkNotice hostGoneNotice();
+NetworkNotice watchedHostGoneNotice();
 // ownBuild/ownVersion: this side's; the refusal carries the host's.
 NetworkNotice watchRefusedNotice(const RefuseMessage& refusal, uint16_t ownVersion,
                                  const std::string& ownBuild);

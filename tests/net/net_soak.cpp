@@ -82,7 +82,9 @@ struct Watching {
                 failure += " watcher " + std::to_string(i) + " exit " + std::to_string(exit);
             digest_logs::Log watched = logs.read("watcher" + std::to_string(i));
             uint32_t last = lastStep();
-            digest_logs::Comparison seen = digest_logs::compare(host, watched, 0, last);
+            // From the step whose state it started with.
+            uint32_t first = watched.empty() ? 0 : watched.begin()->first;
+            digest_logs::Comparison seen = digest_logs::compare(host, watched, first, last);
             if (seen.missing || seen.differing)
                 failure += " watcher " + std::to_string(i) + " missed " +
                            std::to_string(seen.missing) + " and differed at " +

@@ -120,18 +120,27 @@ TEST_F(WatchPrograms, TwoComingAtDifferentStepsKnowEveryDigestAndOneKilledChange
     EXPECT_EQ(digest_logs::compare(host, joiner, 0, STEPS - 9).differing, 0u);
     EXPECT_EQ(digest_logs::compare(alone, logs.read("alone-joiner"), 0, STEPS - 9).differing, 0u);
 
+    // Each watcher started from the state at a confirmed step (the late one well into the
+    // match) and knew every step's digest from there on as the players did.
     for (const char* name : {"early", "late"}) {
         SCOPED_TRACE(name);
         Log watched = logs.read(name);
-        digest_logs::Comparison seen = digest_logs::compare(host, watched, 0, watchersEnd - 1);
+        ASSERT_FALSE(watched.empty());
+        uint32_t first = watched.begin()->first;
+        if (std::string(name) == "late")
+            EXPECT_GE(first, lateFrom - 2 * 8);
+        digest_logs::Comparison seen = digest_logs::compare(host, watched, first, watchersEnd - 1);
         EXPECT_EQ(seen.missing, 0u);
         EXPECT_EQ(seen.differing, 0u);
-        EXPECT_EQ(seen.common, watchersEnd);
-        EXPECT_EQ(digest_logs::compare(joiner, watched, 0, watchersEnd - 1).differing, 0u);
+        EXPECT_EQ(seen.common, watchersEnd - first);
+        EXPECT_EQ(digest_logs::compare(joiner, watched, first, watchersEnd - 1).differing, 0u);
     }
     Log killedLog = logs.read("killed");
-    EXPECT_GT(killedLog.size(), killedAt / 2);
-    EXPECT_EQ(digest_logs::compare(host, killedLog, 0, killedLog.rbegin()->first).differing, 0u);
+    ASSERT_GT(killedLog.size(), killedAt / 2);
+    EXPECT_EQ(digest_logs::compare(host, killedLog, killedLog.begin()->first,
+                                   killedLog.rbegin()->first)
+                  .differing,
+              0u);
 
     // Figures, not asserted: how far behind the players the watchers play, and their traffic.
     std::printf("median delay behind the host: early %lld ms, late %lld ms (its last 300 steps)\n",

@@ -6,6 +6,7 @@
 #include <deque>
 #include <random>
 
+#include "net/state_transfer.h"
 #include "net/watcher_slots.h"
 
 namespace {
@@ -31,6 +32,9 @@ struct WatcherLine {
     std::deque<Sent> onTheWay;
     uint8_t match = 0;
     bool started = false;
+    uint32_t from = 0; // the start's step: held[0] is this step's
+    std::optional<TransferAssembly> state;
+    uint32_t lowestRun = UINT32_MAX;
     std::vector<std::array<PlayerInput, 2>> held;
     uint64_t bytes = 0;
     uint32_t messages = 0;
@@ -53,17 +57,23 @@ struct WatcherLine {
             if (auto* start = std::get_if<WatchStartMessage>(&message)) {
                 match = start->match;
                 started = true;
+                from = start->step;
                 held.clear();
+                if (start->transfer)
+                    state.emplace(start->transfer);
+            } else if (auto* chunk = std::get_if<TransferChunkMessage>(&message)) {
+                EXPECT_TRUE(state && state->add(*chunk) != TransferAssembly::Taken::REFUSED);
             } else if (auto* run = std::get_if<WatchInputsMessage>(&message)) {
-                if (!started || run->match != match || run->firstStep > held.size())
+                lowestRun = std::min(lowestRun, run->firstStep);
+                if (!started || run->match != match || run->firstStep > from + held.size())
                     continue;
-                for (size_t i = held.size() - run->firstStep; i < run->inputs.size(); ++i)
+                for (size_t i = from + held.size() - run->firstStep; i < run->inputs.size(); ++i)
                     held.push_back(run->inputs[i]);
             }
         }
         if (!got || !answers || !started)
             return std::nullopt;
-        return WatchHoldsMessage{match, static_cast<uint32_t>(held.size())};
+        return WatchHoldsMessage{match, static_cast<uint32_t>(from + held.size())};
     }
 };
 
@@ -80,13 +90,14 @@ struct Match {
         }
     }
 
-    void frames(uint32_t count, std::vector<WatcherLine*> lines) {
+    void frames(uint32_t count, std::vector<WatcherLine*> lines,
+                const WatcherSlots::Snapshot& snapshot = {}) {
         for (uint32_t f = 0; f < count; ++f) {
             now += FRAME_MS;
             addSteps(1);
             slots.serve(first, second, now, [&](size_t slot, const Message& m, bool reliable) {
                 lines.at(slot)->carry(m, reliable, now);
-            });
+            }, snapshot);
             for (size_t slot = 0; slot < lines.size(); ++slot)
                 if (std::optional<WatchHoldsMessage> holds = lines[slot]->arrive(now))
                     EXPECT_TRUE(slots.holds(slot, *holds, now));
@@ -95,8 +106,8 @@ struct Match {
 
     void expectHeldAsPlayed(const WatcherLine& line) const {
         for (size_t s = 0; s < line.held.size(); ++s) {
-            ASSERT_EQ(line.held[s][0], first[s]) << s;
-            ASSERT_EQ(line.held[s][1], second[s]) << s;
+            ASSERT_EQ(line.held[s][0], first[line.from + s]) << s;
+            ASSERT_EQ(line.held[s][1], second[line.from + s]) << s;
         }
     }
 };
@@ -197,6 +208,30 @@ TEST(WatcherSlots, ClaimsBeyondWhatWasSentAreRefusedAndOldMatchesIgnored) {
     EXPECT_NE(line.match, first);
     match.expectHeldAsPlayed(line);
     EXPECT_GE(line.held.size(), 30u);
+}
+
+// A watcher that comes late gets the state at the newest confirmed step, whole, and the
+// inputs from that step on, none before it.
+TEST(WatcherSlots, ALateWatcherStartsFromTheConfirmedStatesStep) {
+    Match match;
+    match.slots.beginMatch(9);
+    match.addSteps(5000);
+    MatchSnapshot snapshot;
+    snapshot.step = 4996;
+    snapshot.state.assign(3000, 0x5c);
+    snapshot.inputs[0] = {scripted(0, 4996)};
+    snapshot.inputs[1] = {scripted(1, 4996)};
+    WatcherLine line;
+    line.loss = 0.2; // inputs only: the start and the state go reliably
+    match.slots.admit(match.now);
+    match.frames(200, {&line}, [&] { return snapshot; });
+    EXPECT_EQ(line.from, 4996u);
+    ASSERT_TRUE(line.state);
+    ASSERT_TRUE(line.state->complete());
+    EXPECT_EQ(line.state->bytes(), encodeSnapshot(snapshot));
+    EXPECT_EQ(line.lowestRun, 4996u);
+    match.expectHeldAsPlayed(line);
+    EXPECT_GT(line.from + line.held.size() + 60, match.first.size());
 }
 
 // No match plays: nothing goes to the watchers.

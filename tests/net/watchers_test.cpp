@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/state_transfer.h"
 #include "net/watch_feed.h"
 #include "tests/support/net_sides.h"
 
@@ -24,8 +25,9 @@ const MatchSecret& secret() {
     return made;
 }
 
-// A watcher on its own link: it holds the runs the host sends, plays them on a toy match as
-// they come and compares each step's digest with the match played straight.
+// A watcher on its own link: it takes the start's state when it has one, holds the runs the
+// host sends, plays them on a toy match as they come and compares each step's digest with the
+// match played straight.
 struct Watcher {
     explicit Watcher(uint16_t port, const BuildIdentity& build = identity(),
                      const MatchSecret* key = &secret()) {
@@ -38,12 +40,27 @@ struct Watcher {
         std::vector<Message> received;
         link->poll(nowMs(), received);
         for (const Message& message : received) {
-            if (auto* start = std::get_if<WatchStartMessage>(&message); start && feed.start(*start))
+            if (auto* start = std::get_if<WatchStartMessage>(&message);
+                start && feed.start(*start)) {
                 match = toy::ToyMatch{};
-            else if (auto* run = std::get_if<WatchInputsMessage>(&message))
+                startedAt = start->step;
+                if (start->transfer)
+                    state.emplace(start->transfer);
+            } else if (auto* chunk = std::get_if<TransferChunkMessage>(&message); chunk && state) {
+                state->add(*chunk);
+                if (state->complete()) {
+                    std::optional<MatchSnapshot> snapshot =
+                        decodeSnapshot(state->bytes().data(), state->bytes().size());
+                    ASSERT_TRUE(snapshot);
+                    ASSERT_EQ(snapshot->step, startedAt);
+                    match.loadState(snapshot->state);
+                    state.reset();
+                }
+            } else if (auto* run = std::get_if<WatchInputsMessage>(&message)) {
                 feed.add(*run);
+            }
         }
-        for (uint32_t steps = feed.pending(); steps > 0; --steps) {
+        for (uint32_t steps = state ? 0 : feed.pending(); steps > 0; --steps) {
             uint32_t step = feed.played();
             std::array<PlayerInput, 2> taken = feed.take();
             PlayerInput inputs[SESSION_PLAYERS] = {taken[0], taken[1]};
@@ -59,6 +76,8 @@ struct Watcher {
     std::unique_ptr<NetLink> link;
     WatchFeed feed;
     toy::ToyMatch match;
+    std::optional<TransferAssembly> state; // the start's, until whole
+    uint32_t startedAt = 0;
     std::vector<uint64_t> straight = toy::straightDigests(60000);
     uint32_t firstWrong = UINT32_MAX;
 };
@@ -94,8 +113,11 @@ TEST(Watchers, TwoComingAtDifferentStepsHoldEveryConfirmedStepAsPlayed) {
     EXPECT_EQ(pair.host.firstWrong, UINT32_MAX);
     EXPECT_EQ(pair.joiner.firstWrong, UINT32_MAX);
     uint32_t confirmed = pair.host.play->session().confirmedSteps();
+    // The late one started from the state at a confirmed step, not from the first.
+    EXPECT_GE(late->startedAt, 600u - 2 * MAX_ROLLBACK_STEPS);
     for (Watcher* watcher : {&early, late.get()}) {
         EXPECT_EQ(watcher->firstWrong, UINT32_MAX);
+        EXPECT_FALSE(watcher->state) << "the start's state came whole";
         // A few runs behind the players at most.
         EXPECT_GT(watcher->feed.played() + 60, confirmed);
     }
