@@ -158,8 +158,8 @@ void WatchDriver::takeState(const TransferChunkMessage& chunk) {
     }
     if (!state_->complete())
         return;
-    std::optional<MatchSnapshot> snapshot =
-        decodeSnapshot(state_->bytes().data(), state_->bytes().size());
+    size_t bytes = state_->bytes().size();
+    std::optional<MatchSnapshot> snapshot = decodeSnapshot(state_->bytes().data(), bytes);
     state_.reset();
     if (!snapshot || snapshot->step != feed_.played()) {
         show(transferFailedNotice("it is not a snapshot of the step it names"));
@@ -167,7 +167,8 @@ void WatchDriver::takeState(const TransferChunkMessage& chunk) {
         return;
     }
     game_->loadState(snapshot->state);
-    std::fprintf(stderr, "duel: the match's state at step %u arrived\n", snapshot->step);
+    std::fprintf(stderr, "duel: the match's state at step %u arrived (%zu bytes)\n",
+                 snapshot->step, bytes);
     show(watchBeginsNotice());
 }
 
