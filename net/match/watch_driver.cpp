@@ -137,7 +137,9 @@ void WatchDriver::begin(const WatchStartMessage& start) {
     state_.reset();
     if (start.transfer) {
         state_.emplace(start.transfer);
-        show(receivingNotice(0, 0, start.step));
+        show({receivingNotice(0, 0, start.step).screen,
+              "the match plays: taking its state at step " + std::to_string(start.step) +
+                  " from the host"});
         return;
     }
     if (setUpKept_)
