@@ -90,7 +90,8 @@ bot-matches: build
 
 # Every line case of the network match at once, two programs each, figures printed per case.
 net-soak: build
-	cd $(BUILD)/tests && DUEL_NET_SOAK_STEPS=$(NET_SOAK_STEPS) DUEL_TEST_ROUTER_FORWARDING=0 ./net_soak
+	cd $(BUILD)/tests && DUEL_NET_SOAK_STEPS=$(NET_SOAK_STEPS) DUEL_TEST_ROUTER_FORWARDING=0 \
+		XDG_STATE_HOME=$(abspath $(BUILD))/tests/xdg/state ./net_soak
 
 # Every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 asan-test:

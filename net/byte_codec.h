@@ -39,6 +39,8 @@ class ByteReader {
 
     void fail() { failed_ = true; }
     bool failed() const { return failed_; }
+    // True when no byte is left to read.
+    bool atEnd() const { return position_ == size_; }
     // True when every byte was read and nothing failed.
     bool complete() const { return !failed_ && position_ == size_; }
 

@@ -40,6 +40,8 @@ void write(ByteWriter& out, const HelloMessage& m) {
     out.u8(static_cast<uint8_t>(MessageType::HELLO));
     out.u16(m.version);
     writeText(out, m.build);
+    if (m.rejoining)
+        out.u32(*m.rejoining);
 }
 
 void write(ByteWriter& out, const WelcomeMessage& m) {
@@ -161,6 +163,8 @@ Message readHello(ByteReader& in) {
     HelloMessage m;
     m.version = in.u16();
     m.build = readText(in);
+    if (!in.failed() && !in.atEnd())
+        m.rejoining = in.u32();
     return m;
 }
 
@@ -176,7 +180,7 @@ Message readRefuse(ByteReader& in) {
     RefuseMessage m;
     m.reason = static_cast<RefuseReason>(
         in.within<uint8_t>(in.u8(), static_cast<uint8_t>(RefuseReason::VERSION),
-                           static_cast<uint8_t>(RefuseReason::BUSY)));
+                           static_cast<uint8_t>(RefuseReason::OVER)));
     m.version = in.u16();
     m.build = readText(in);
     return m;

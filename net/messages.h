@@ -49,6 +49,9 @@ enum class MessageType : uint8_t {
 struct HelloMessage {
     uint16_t version = PROTOCOL_VERSION;
     std::string build; // printable ASCII, at most MAX_BUILD_IDENTITY characters
+    // The seed of the match at this host that the joiner played and asks to come back into
+    // (carried only when there is one).
+    std::optional<uint32_t> rejoining;
 };
 
 // The host's answer when the two programs match: the match's seed; both start at step 0.
@@ -62,6 +65,7 @@ enum class RefuseReason : uint8_t {
     VERSION = 1, // protocol versions differ
     BUILD,       // the same protocol from another build, whose match may run differently
     BUSY,        // the host already plays with someone
+    OVER,        // the match the joiner asks to come back into no longer waits for it
 };
 
 // The refusing side's own version and build, so that both sides can name the difference.

@@ -317,6 +317,13 @@ void NetLink::leave(const LeaveMessage& message) {
 void NetLink::listenAgain(uint32_t seed) {
     if (!hosting_)
         return;
+    // A joiner of the match that ends here is told so when it asks to come back.
+    constexpr size_t PAST_SEEDS = 16;
+    if (seed != seed_) {
+        if (pastSeeds_.size() == PAST_SEEDS)
+            pastSeeds_.erase(pastSeeds_.begin());
+        pastSeeds_.push_back(seed_);
+    }
     KeyInUse key(keyed_ ? &key_ : nullptr);
     endWatch();
     if (peer_)
@@ -327,11 +334,17 @@ void NetLink::listenAgain(uint32_t seed) {
     state_ = LinkState::WAITING;
     roundTrip_ = 0;
     offer_.reset();
+    answerReturning(lastHeard_);
 }
 
 void NetLink::listenForRejoin(uint32_t transfer, uint32_t step) {
+    KeyInUse key(keyed_ ? &key_ : nullptr);
+    ENetPeer* back = returning_;
+    returning_ = nullptr;
     listenAgain(seed_);
     offer_ = ResumeOffer{transfer, step};
+    returning_ = back;
+    answerReturning(lastHeard_);
 }
 
 void NetLink::joinAgain() {
@@ -345,6 +358,7 @@ void NetLink::joinAgain() {
     state_ = LinkState::CONNECTING;
     roundTrip_ = 0;
     resumed_.reset();
+    rejoining_ = seed_;
     // The clock starts again at the next poll, which knocks at once.
     clockStarted_ = false;
     knock();
@@ -371,9 +385,11 @@ void NetLink::connected(ENetPeer* peer, uint32_t nowMs) {
         if (peer == peer_ && watching_)
             sendTo(peer, WatchMessage{identity_.version, identity_.build}, true);
         else if (peer == peer_)
-            sendTo(peer, HelloMessage{identity_.version, identity_.build}, true);
+            sendTo(peer, HelloMessage{identity_.version, identity_.build, rejoining_}, true);
         return;
     }
+    // While two play, a knock is heard out too: it may be a watcher, or the joiner started
+    // again.
     if (firstSeen_[peer - host_->peers] == 0)
         firstSeen_[peer - host_->peers] = nowMs | 1;
 }
@@ -490,11 +506,10 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         admitWatcher(peer, nowMs);
         return;
     }
-    if (matching && state_ != LinkState::WAITING) {
-        refuse(peer, RefuseReason::BUSY);
-        return;
-    }
-    if (matching) {
+    bool over = joiner && joiner->rejoining && !offer_ &&
+                std::find(pastSeeds_.begin(), pastSeeds_.end(), *joiner->rejoining) !=
+                    pastSeeds_.end();
+    if (matching && !watcher && !over) {
         peer_ = peer;
         if (offer_)
             sendTo(peer_,
@@ -507,11 +522,41 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         since_ = nowMs;
         return;
     }
-    RefuseReason reason = version != identity_.version ? RefuseReason::VERSION : RefuseReason::BUILD;
+    RefuseReason reason = version != identity_.version ? RefuseReason::VERSION
+                          : !identity_.matches(build)     ? RefuseReason::BUILD
+                                                          : RefuseReason::OVER;
     // The refused side's values, for this side's notice.
     refusal_ = {reason, version, build};
     refusals_ += 1;
     refuse(peer, reason);
+}
+
+// The host, while it plays or welcomes: a knock's hello is refused as busy, unless it is this
+// match's joiner started again, whose old connection has not fallen silent yet: that one
+// ends the match here, and is answered as soon as the host waits for it.
+void NetLink::helloWhileBusy(ENetPeer* peer, const Message& message) {
+    const HelloMessage* hello = as<HelloMessage>(message);
+    if (!hello) {
+        malformed_ += 1;
+        return;
+    }
+    firstSeen_[peer - host_->peers] = 0;
+    if (state_ == LinkState::PLAYING && hello->rejoining == seed_ &&
+        hello->version == identity_.version && identity_.matches(hello->build)) {
+        returning_ = peer;
+        returningHello_ = *hello;
+        endWith(LinkEnd::LOST);
+        return;
+    }
+    refuse(peer, RefuseReason::BUSY);
+}
+
+// A joiner that came back while its match still ran here has its answer now.
+void NetLink::answerReturning(uint32_t nowMs) {
+    ENetPeer* back = returning_;
+    returning_ = nullptr;
+    if (back && back->state == ENET_PEER_STATE_CONNECTED)
+        hello(back, returningHello_, nowMs);
 }
 
 // The joiner, until welcomed or refused.
@@ -558,7 +603,10 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
         return;
     }
     if (stranger) {
-        hello(peer, *message, nowMs);
+        if (state_ == LinkState::WAITING || as<WatchMessage>(*message))
+            hello(peer, *message, nowMs);
+        else
+            helloWhileBusy(peer, *message);
         return;
     }
     lastHeard_ = nowMs;

@@ -101,8 +101,12 @@ class NetLink {
     // the joiner's first message of play, send() reaches it too (the transfer's chunks).
     void listenForRejoin(uint32_t transfer, uint32_t step);
     bool offeringResume() const { return offer_.has_value(); }
-    // The joiner, its host gone silent: knocks again for JOIN_MS, as at the start.
+    // The joiner, its host gone silent: knocks again for JOIN_MS, as at the start, asking to
+    // come back into its match.
     void joinAgain();
+    // The joiner, before its first knock is answered: asks to come back into the match of
+    // this seed (one it played at this host before).
+    void setRejoining(std::optional<uint32_t> seed) { rejoining_ = seed; }
     // The joiner, once welcomed: the host's resume of a match that went on without it, when
     // that is what it answered.
     const std::optional<ResumeMessage>& resumed() const { return resumed_; }
@@ -149,6 +153,8 @@ class NetLink {
                 std::vector<Message>& received);
     void hello(_ENetPeer* peer, const Message& message, uint32_t nowMs);
     void handshake(const Message& message, uint32_t nowMs);
+    void helloWhileBusy(_ENetPeer* peer, const Message& message);
+    void answerReturning(uint32_t nowMs);
     void knock();
     int watcherSlot(const _ENetPeer* peer) const;
     void admitWatcher(_ENetPeer* peer, uint32_t nowMs);
@@ -197,6 +203,10 @@ class NetLink {
     };
     std::optional<ResumeOffer> offer_;
     std::optional<ResumeMessage> resumed_;
+    std::optional<uint32_t> rejoining_;
+    std::vector<uint32_t> pastSeeds_; // the host's matches that waited for their joiner in vain
+    _ENetPeer* returning_ = nullptr;  // the joiner, started again while its match still ran
+    HelloMessage returningHello_;
 };
 
 // Splits "address[:port]"; false when the port is not a number from 1 to 65535.

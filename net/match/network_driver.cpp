@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "game/game_world.h"
+#include "input/action_keys.h"
 #include "input/local_input.h"
 #include "input/match_state.h"
 #include "input/recorded_match.h"
@@ -19,6 +20,7 @@
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 #include "resources/translation.h"
+#include "scene/key_table.h"
 
 namespace {
 
@@ -71,6 +73,10 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
         return nullptr;
     }
     std::unique_ptr<NetworkDriver> driver(new NetworkDriver(std::move(link), chosen));
+    if (!chosen.hosting) {
+        driver->ticket_.emplace(ticketFolder(), chosen.address, chosen.port);
+        driver->link_->setRejoining(driver->ticket_->read());
+    }
     return driver;
 }
 
@@ -164,6 +170,8 @@ void NetworkDriver::show(const NetworkNotice& notice) {
 }
 
 void NetworkDriver::stop(const NetworkNotice& notice) {
+    if (ticket_)
+        ticket_->remove();
     show(notice);
     phase_ = Phase::STOPPED;
     exitCode_ = 1;
@@ -298,6 +306,7 @@ void NetworkDriver::begin() {
     crt::srand(link_->seed());
     startDigest_ = setUpDigest();
     startPlay();
+    renewTicket(timeGetTime(), true);
     matches_ += 1;
     if (matches_ > 1)
         show(newMatchNotice());
@@ -348,7 +357,17 @@ void NetworkDriver::watchLine(uint32_t nowMs) {
     }
 }
 
+// The joiner's ticket names this match while it plays, so that a program started again with
+// the same command asks to come back into it.
+void NetworkDriver::renewTicket(uint32_t nowMs, bool now) {
+    if (!ticket_ || (!now && nowMs - ticketRenewedAt_ < RejoinTicket::RENEW_MS))
+        return;
+    ticket_->write(link_->seed());
+    ticketRenewedAt_ = nowMs;
+}
+
 void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
+    renewTicket(nowMs, false);
     game_->setDevice(device);
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
@@ -402,6 +421,8 @@ void NetworkDriver::takeEnd() {
 
 // The network match over here: it goes on as a local match, and a host waits for a joiner.
 void NetworkDriver::goLocal(const NetworkNotice& notice) {
+    if (ticket_)
+        ticket_->remove();
     game_.reset();
     show(notice);
     phase_ = Phase::LOCAL;
@@ -463,8 +484,8 @@ void NetworkDriver::awaitFrame(IDirect3DDevice7* device, uint32_t nowMs) {
         playFrame(device, nowMs);
         return;
     }
-    // Return (or a pad's new-round request) plays on alone; so does the time running out.
-    bool alone = composeLocalStep(GameClock).newRound;
+    // Return plays on alone; so does the time running out.
+    bool alone = KeyTable[NEXT_ROUND_KEY] == 1 || keyPressedSinceStep(NEXT_ROUND_KEY);
     endAfterLocalSteps();
     if (alone || static_cast<int32_t>(nowMs - rejoinUntil_) >= 0) {
         playOnAlone();
@@ -588,6 +609,7 @@ void NetworkDriver::resumeJoiner(const MatchSnapshot& snapshot) {
     startPlay();
     play_->resume(snapshot, std::move(early_));
     early_.clear();
+    renewTicket(timeGetTime(), true);
     matches_ += 1;
     show(resumedNotice(snapshot.step, 2));
 }
@@ -671,6 +693,12 @@ HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
                 begin();
                 playFrame(device, now);
                 return S_OK;
+            }
+            // A joiner refused while the match goes on here, above the waiting lines.
+            if (link_->refusals() != refusalsShown_) {
+                show(refusedJoinerNotice(link_->refusal(), identity_.version, identity_.build));
+                notice_ += "\n" + waitingNotice(link_->port(), localAddresses(), passPhrase_).screen;
+                refusalsShown_ = link_->refusals();
             }
         }
         endAfterLocalSteps();

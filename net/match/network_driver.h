@@ -21,6 +21,7 @@
 #include "net/match/digest_log.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"
+#include "net/match/rejoin_ticket.h"
 #include "net/match_secret.h"
 #include "net/net_link.h"
 #include "net/net_play.h"
@@ -104,6 +105,7 @@ class NetworkDriver : public MatchDriver {
     void resumeJoiner(const MatchSnapshot& snapshot);
     void goLocal(const NetworkNotice& notice);
     void startPlay();
+    void renewTicket(uint32_t nowMs, bool now);
     // The match as it stands, drawn without a step taken.
     void holdStill();
     void endAfterLocalSteps();
@@ -152,6 +154,9 @@ class NetworkDriver : public MatchDriver {
     uint32_t rejoinStartMs_ = 0;
     uint32_t secondsShown_ = 0;
     float stillClock_ = 0;
+    // The joiner's ticket back into its match, renewed while it plays.
+    std::optional<RejoinTicket> ticket_;
+    uint32_t ticketRenewedAt_ = 0;
 };
 
 // The program's identity in the handshake.

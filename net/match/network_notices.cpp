@@ -27,6 +27,11 @@ NetworkNotice difference(const RefuseMessage& refusal, uint16_t ownVersion,
     case RefuseReason::BUILD:
         return {trWith(N_("jin\xe9 sestaven\xed hry\ntady %s\ntam %s"), {ownBuild, refusal.build}),
                 "the builds differ (here: " + ownBuild + "; there: " + refusal.build + ")"};
+    case RefuseReason::OVER:
+        return {tr("z\xe1pas, do kter\xe9ho se vrac\xedte, u\x9e skon\xe8il: \xe8"
+                   "ekal na v\xe1s 30 s"),
+                "the match this program left is over: it waited 30 s for it to come back; "
+                "join again for a new match"};
     case RefuseReason::BUSY:
         break;
     }

@@ -11,6 +11,9 @@ std::vector<Message> everyKind() {
                              std::vector<PlayerInput>(MAX_INPUT_WINDOW, {7, INPUT_FLAGS_KNOWN})};
     DigestsMessage digests{40, {0x0123456789abcdefull, 0, ~0ull}};
     return {HelloMessage{PROTOCOL_VERSION, "1.0 g++12 abc123"},
+            HelloMessage{PROTOCOL_VERSION, "duel", 0},
+            HelloMessage{PROTOCOL_VERSION, "", 0xfedcba98},
+            RefuseMessage{RefuseReason::OVER, 1, "duel"},
             WelcomeMessage{PROTOCOL_VERSION, std::string(MAX_BUILD_IDENTITY, '~'), 0xdeadbeef},
             RefuseMessage{RefuseReason::BUILD, 65535, ""},
             inputs,
@@ -79,8 +82,12 @@ TEST(Messages, EveryCutAndEveryExtraByteIsRefused) {
     for (const Message& message : everyKind()) {
         std::vector<unsigned char> bytes = encodeMessage(message);
         SCOPED_TRACE(testing::PrintToString(bytes));
+        // Only a hello that asks to come back into a match has a shorter form: the plain hello
+        // without the match's seed.
+        const HelloMessage* hello = std::get_if<HelloMessage>(&message);
+        size_t plainHello = hello && hello->rejoining ? bytes.size() - 4 : bytes.size();
         for (size_t size = 0; size < bytes.size(); ++size)
-            EXPECT_FALSE(decodeMessage(bytes.data(), size)) << size;
+            EXPECT_EQ(decodeMessage(bytes.data(), size).has_value(), size == plainHello) << size;
         bytes.push_back(0);
         EXPECT_FALSE(decodeMessage(bytes.data(), bytes.size()));
     }
@@ -117,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return b;
                   }()},
         Malformed{"refusal reason 0", {3, 0, 1, 0, 0}},
-        Malformed{"refusal reason 4", {3, 4, 1, 0, 0}},
+        Malformed{"refusal reason 5", {3, 5, 1, 0, 0}},
+        Malformed{"a hello with part of a match to come back into",
+                  {1, 1, 0, 1, 'a', 7, 0, 0}},
         Malformed{"no inputs", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         Malformed{"more inputs than the window",
                   [] {

@@ -2,6 +2,7 @@
 // killed and started again, or its line cut for 10 s, comes back into the same match within
 // the 30 s the host waits for it, and the two play 2 000 more steps with equal digests. The
 // host's waiting notice and its countdown show on its screen while its match stands still.
+// Started again after the 30 s, it is told on both sides that its match is over.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -158,6 +159,28 @@ TEST_F(Rejoin, AJoinerKilledAndStartedAgainGoesOnWithTheSameMatch) {
     expectTheSameMatchAfterTheRejoin(*host, again);
 }
 
+// Started again at once, before the host noticed the silence: it takes the place of its old
+// connection at once.
+TEST_F(Rejoin, AJoinerStartedAgainAtOnceGoesOnWithTheSameMatch) {
+    constexpr uint32_t STEPS = 200;
+    {
+        Program first(joinerScreen, join(line->port()), scripted());
+        ASSERT_TRUE(first.waitForError("the network match begins", 30)) << first.errors();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        first.signal(SIGKILL);
+        first.waitForExit(20);
+    }
+    Program again(joinerScreen, join(line->port()), scripted(STEPS));
+    ASSERT_TRUE(host->waitForError("the other player joined again", 60)) << host->errors();
+    ASSERT_EQ(again.waitForExit(120), 0) << again.errors();
+    ASSERT_TRUE(waitForCount(*host, "network figures:", 2, 60)) << host->errors();
+    for (const Program* side : {host.get(), &again}) {
+        EXPECT_EQ(side->errors().find("differ"), std::string::npos) << side->errors();
+        EXPECT_GE(net_program::figures(side->errors())["compared"], STEPS - 2 * MAX_ROLLBACK_STEPS)
+            << side->errors();
+    }
+}
+
 TEST_F(Rejoin, AJoinerWhoseLineWasCutFor10SecondsGoesOnWithTheSameMatch) {
     Program joiner(joinerScreen, join(line->port()), scripted(STEPS_AFTER));
     ASSERT_TRUE(joiner.waitForError("the network match begins", 30)) << joiner.errors();
@@ -171,6 +194,31 @@ TEST_F(Rejoin, AJoinerWhoseLineWasCutFor10SecondsGoesOnWithTheSameMatch) {
     ASSERT_EQ(joiner.waitForExit(600), 0) << joiner.errors();
     ASSERT_TRUE(waitForCount(*host, "network figures:", 2, 60)) << host->errors();
     expectTheSameMatchAfterTheRejoin(*host, joiner);
+}
+
+TEST_F(Rejoin, AJoinerStartedAgainAfterTheWaitIsToldItsMatchIsOver) {
+    {
+        Program first(joinerScreen, join(line->port()), scripted());
+        ASSERT_TRUE(first.waitForError("the network match begins", 30)) << first.errors();
+        first.signal(SIGKILL);
+        first.waitForExit(20);
+    }
+    ASSERT_TRUE(host->waitForError("the match waits", 30)) << host->errors();
+    ASSERT_TRUE(host->waitForError("the match goes on here", 30 + 60)) << host->errors();
+    {
+        Program late(joinerScreen, join(line->port()), scripted());
+        EXPECT_TRUE(late.waitForError("the match this program left is over", 60))
+            << late.errors();
+        late.key("key", "Escape");
+        EXPECT_EQ(late.waitForExit(30), 1) << late.errors();
+    }
+    EXPECT_TRUE(host->waitForError("refused a player: the match this program left is over", 30))
+        << host->errors();
+    // Told so, the same command begins a new match.
+    Program next(joinerScreen, join(line->port()), scripted(100));
+    EXPECT_EQ(next.waitForExit(120), 0) << next.errors();
+    EXPECT_NE(next.errors().find("the network match begins"), std::string::npos);
+    EXPECT_TRUE(host->waitForError("a new player joined", 30)) << host->errors();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -150,11 +151,17 @@ TEST(TwoPrograms, AHostPlaysASecondMatchWithoutRestarting) {
     ASSERT_TRUE(host.waitForError("the match waits", 60)) << host.errors();
     host.key("key", "Return");
     ASSERT_TRUE(host.waitForError("the match goes on here", 60)) << host.errors();
-    Program second(joinerScreen, join(port), scripted(100));
+    // A new player, on another machine: without the first one's ticket back into its match.
+    char state[] = "/tmp/duel-state-XXXXXX";
+    ASSERT_TRUE(mkdtemp(state));
+    std::vector<std::string> env = scripted(100);
+    env.push_back(std::string("XDG_STATE_HOME=") + state);
+    Program second(joinerScreen, join(port), env);
     EXPECT_TRUE(host.waitForError("a new player joined", 60)) << host.errors();
     ASSERT_EQ(second.waitForExit(120), 0) << second.errors();
     EXPECT_EQ(second.errors().find("differ"), std::string::npos) << second.errors();
     EXPECT_GT(net_program::figures(second.errors())["compared"], 50u);
+    std::filesystem::remove_all(state);
     host.key("key", "Escape");
     EXPECT_EQ(host.waitForExit(20), 0) << host.errors();
 }
