@@ -169,6 +169,9 @@ void WatchDriver::takeState(const TransferChunkMessage& chunk) {
         return;
     }
     game_->loadState(snapshot->state);
+    // The state the match reached with the step before the snapshot's.
+    if (snapshot->step > 0)
+        digests_.note(snapshot->step - 1, game_->stateDigest());
     std::fprintf(stderr, "duel: the match's state at step %u arrived (%zu bytes)\n",
                  snapshot->step, bytes);
     show(watchBeginsNotice());

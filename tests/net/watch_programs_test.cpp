@@ -1,6 +1,7 @@
 // Watchers of a match between two real programs over 127.0.0.1, each program on a virtual
 // display of its own: two that come at different steps know every confirmed step's digest as
-// the players do, and a watcher killed in the middle changes no step of the players' match.
+// the players do, a watcher killed in the middle changes no step of the players' match, and a
+// watcher goes on watching after the joiner dropped and joined again.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -153,6 +154,53 @@ TEST_F(WatchPrograms, TwoComingAtDifferentStepsKnowEveryDigestAndOneKilledChange
         if (figures != std::string::npos)
             std::printf("%s", errors.substr(figures).c_str());
     }
+}
+
+// The joiner killed and started again: the watcher waits through the rejoin, then goes on from
+// the state the match went on from, every step it played as the host's.
+TEST_F(WatchPrograms, AWatcherGoesOnAfterTheJoinerComesBack) {
+    VirtualDisplay hostScreen, joinerScreen, watcherScreen;
+    ASSERT_TRUE(hostScreen.started() && joinerScreen.started() && watcherScreen.started());
+    std::vector<std::string> hostEnv = env("host", STEPS);
+    hostEnv.push_back(std::string("DUEL_TEST_PASS_PHRASE=") + PASS_PHRASE);
+    Program host(hostScreen, {"--host", std::to_string(port)}, hostEnv);
+    ASSERT_TRUE(host.waitForError("waiting for the other player", 30)) << host.errors();
+    std::vector<std::string> joining = {"--join", "127.0.0.1:" + std::to_string(port), "--secret",
+                                        PASS_PHRASE};
+    auto joiner = std::make_unique<Program>(joinerScreen, joining, env("joiner", STEPS));
+    ASSERT_TRUE(host.waitForError("the network match begins", 30)) << host.errors();
+    const uint32_t watchersEnd = STEPS - WATCHERS_END_EARLIER;
+    Program watcher(watcherScreen, watch(), env("watcher", watchersEnd));
+    ASSERT_TRUE(waitForSteps(logs, "watcher", 300, 120)) << watcher.errors();
+    joiner->signal(SIGKILL);
+    EXPECT_EQ(joiner->waitForExit(20), 128 + SIGKILL);
+    joiner = std::make_unique<Program>(joinerScreen, joining, env("joiner-again", STEPS));
+    ASSERT_TRUE(host.waitForError("the other player joined again", 60)) << host.errors();
+    EXPECT_EQ(watcher.waitForExit(180), 0) << watcher.errors();
+    EXPECT_EQ(host.waitForExit(120), 0) << host.errors();
+    EXPECT_EQ(joiner->waitForExit(60), 0) << joiner->errors();
+
+    Log hostLog = logs.read("host");
+    Log watched = logs.read("watcher");
+    ASSERT_FALSE(watched.empty());
+    // It played on after the rejoin, from a state the host sent it then.
+    EXPECT_GE(watched.rbegin()->first, watchersEnd - 1);
+    EXPECT_NE(watcher.errors().find("the match is over; waiting for the next"), std::string::npos)
+        << watcher.errors();
+    size_t states = 0;
+    for (size_t at = 0; (at = watcher.errors().find("the match's state at step", at)) !=
+                        std::string::npos;
+         ++at)
+        states += 1;
+    EXPECT_GE(states, 1u) << watcher.errors();
+    digest_logs::Comparison seen =
+        digest_logs::compare(hostLog, watched, watched.begin()->first, watchersEnd - 1);
+    EXPECT_EQ(seen.differing, 0u);
+    EXPECT_EQ(seen.missing, 0u);
+    for (uint32_t step = watched.begin()->first; step < watchersEnd; ++step)
+        if (!watched.count(step))
+            ADD_FAILURE() << "the watcher lacks step " << step << "\n" << watcher.errors()
+                          << host.errors();
 }
 
 } // namespace
