@@ -72,8 +72,8 @@ struct Watching {
     }
 
     // What went wrong, and the figures: each watcher's median delay behind the host and the
-    // bytes a second the host sent it.
-    std::string finish(double seconds, std::string& figures) {
+    // bytes a second it received from the host (UDP payload, ENet's headers included).
+    std::string finish(std::string& figures) {
         std::string failure;
         digest_logs::Log host = logs.read("host");
         for (size_t i = 0; i < programs_.size(); ++i) {
@@ -91,11 +91,22 @@ struct Watching {
                            std::to_string(seen.differing) + " steps";
             // Over the last thousand steps, when both have long caught up.
             uint32_t from = last > 1000 ? last - 1000 : 0;
-            char text[160];
-            std::snprintf(text, sizeof text, "  watcher %zu: delay %lld ms, B/s from host %5.0f",
-                          i,
+            // Its own account of what it received, over the time it watched.
+            double watchedSeconds = 0;
+            unsigned long long received = 0;
+            std::string errors = programs_[i]->errors();
+            size_t at = errors.rfind("watch figures:");
+            if (at == std::string::npos ||
+                std::sscanf(errors.c_str() + errors.find("seconds", at),
+                            "seconds %lf received-bytes %llu", &watchedSeconds, &received) != 2 ||
+                watchedSeconds <= 0)
+                failure += " watcher " + std::to_string(i) + " printed no figures";
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "  watcher %zu: delay %lld ms, B/s from host %5.0f (%llu B in %.0f s)", i,
                           static_cast<long long>(digest_logs::medianDelayMs(host, watched, from)),
-                          lines_[i]->towardsJoiner().bytes / seconds);
+                          watchedSeconds > 0 ? received / watchedSeconds : 0.0, received,
+                          watchedSeconds);
             figures += text;
         }
         return failure;
@@ -206,7 +217,7 @@ Outcome run(const SoakCase& c, uint32_t steps) {
         failure += " no state transfer";
     std::string watcherFigures;
     if (c.watchers)
-        failure += watching.finish(elapsed, watcherFigures);
+        failure += watching.finish(watcherFigures);
     char text[768];
     std::snprintf(text, sizeof text,
                   "%-22s %6.0f s  corrections/s %5.2f %5.2f  again/s %5.2f %5.2f  deepest %u %u  "
