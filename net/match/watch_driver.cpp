@@ -66,9 +66,10 @@ void WatchDriver::printFigures() const {
     double seconds = (timeGetTime() - startedAt_) / 1000.0;
     std::fprintf(stderr,
                  "duel: watch figures: steps %u received %u seconds %.1f received-bytes %llu "
-                 "sent-bytes %llu malformed %llu rtt %u\n",
+                 "state-bytes %llu sent-bytes %llu malformed %llu rtt %u\n",
                  feed_.played(), feed_.received(), seconds,
                  static_cast<unsigned long long>(link.bytesReceived),
+                 static_cast<unsigned long long>(stateBytes_),
                  static_cast<unsigned long long>(link.bytesSent),
                  static_cast<unsigned long long>(link.malformed), link_->roundTripMs());
 }
@@ -161,6 +162,7 @@ void WatchDriver::takeState(const TransferChunkMessage& chunk) {
     if (!state_->complete())
         return;
     size_t bytes = state_->bytes().size();
+    stateBytes_ += bytes;
     std::optional<MatchSnapshot> snapshot = decodeSnapshot(state_->bytes().data(), bytes);
     state_.reset();
     if (!snapshot || snapshot->step != feed_.played()) {

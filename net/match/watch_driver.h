@@ -75,4 +75,5 @@ class WatchDriver : public MatchDriver {
     uint32_t lastHolds_ = 0;
     uint32_t heldSent_ = UINT32_MAX;
     uint32_t startedAt_ = 0;
+    uint64_t stateBytes_ = 0; // of the states taken, for the figures
 };

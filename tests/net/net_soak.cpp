@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,20 +94,23 @@ struct Watching {
             uint32_t from = last > 1000 ? last - 1000 : 0;
             // Its own account of what it received, over the time it watched.
             double watchedSeconds = 0;
-            unsigned long long received = 0;
+            unsigned long long received = 0, state = 0;
             std::string errors = programs_[i]->errors();
             size_t at = errors.rfind("watch figures:");
             if (at == std::string::npos ||
                 std::sscanf(errors.c_str() + errors.find("seconds", at),
-                            "seconds %lf received-bytes %llu", &watchedSeconds, &received) != 2 ||
+                            "seconds %lf received-bytes %llu state-bytes %llu", &watchedSeconds,
+                            &received, &state) != 3 ||
                 watchedSeconds <= 0)
                 failure += " watcher " + std::to_string(i) + " printed no figures";
             char text[200];
             std::snprintf(text, sizeof text,
-                          "  watcher %zu: delay %lld ms, B/s from host %5.0f (%llu B in %.0f s)", i,
-                          static_cast<long long>(digest_logs::medianDelayMs(host, watched, from)),
-                          watchedSeconds > 0 ? received / watchedSeconds : 0.0, received,
-                          watchedSeconds);
+                          "  watcher %zu: delay %lld ms, B/s from host %5.0f besides its state of "
+                          "%llu B (%llu B in %.0f s)",
+                          i, static_cast<long long>(digest_logs::medianDelayMs(host, watched, from)),
+                          watchedSeconds > 0 ? (received - std::min(received, state)) / watchedSeconds
+                                             : 0.0,
+                          state, received, watchedSeconds);
             figures += text;
         }
         return failure;
