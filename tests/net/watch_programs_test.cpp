@@ -40,10 +40,18 @@ bool waitForSteps(const digest_logs::Folder& logs, const std::string& name, size
     return false;
 }
 
-struct Players {
-    Log host;
-    Log joiner;
-};
+// Pixels of the overlay's dark green in the row under the input delay's, where "Diváků: N"
+// stands while any watch (the line is written at 65, 210).
+int watchersLinePixels(const display_testing::Frame& frame) {
+    int count = 0;
+    for (int y = 210; y < 226; ++y)
+        for (int x = 60; x < 200; ++x) {
+            uint32_t p = frame.pixel(x, y);
+            int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+            count += r < 40 && g > 96 && g < 170 && b < 40 ? 1 : 0;
+        }
+    return count;
+}
 
 class WatchPrograms : public testing::Test {
   protected:
@@ -169,9 +177,17 @@ TEST_F(WatchPrograms, AWatcherGoesOnAfterTheJoinerComesBack) {
                                         PASS_PHRASE};
     auto joiner = std::make_unique<Program>(joinerScreen, joining, env("joiner", STEPS));
     ASSERT_TRUE(host.waitForError("the network match begins", 30)) << host.errors();
+    ASSERT_TRUE(waitForSteps(logs, "host", 40, 60));
+    display_testing::Frame alone = host.screen();
     const uint32_t watchersEnd = STEPS - WATCHERS_END_EARLIER;
     Program watcher(watcherScreen, watch(), env("watcher", watchersEnd));
     ASSERT_TRUE(waitForSteps(logs, "watcher", 300, 120)) << watcher.errors();
+    // The host's overlay says that one watches; it said nothing of it before.
+    display_testing::Frame watched = host.screen();
+    display_testing::savePng(alone, "watch_host_alone.png");
+    display_testing::savePng(watched, "watch_host_watched.png");
+    EXPECT_LT(watchersLinePixels(alone), 20);
+    EXPECT_GT(watchersLinePixels(watched), 100);
     joiner->signal(SIGKILL);
     EXPECT_EQ(joiner->waitForExit(20), 128 + SIGKILL);
     joiner = std::make_unique<Program>(joinerScreen, joining, env("joiner-again", STEPS));
@@ -181,10 +197,10 @@ TEST_F(WatchPrograms, AWatcherGoesOnAfterTheJoinerComesBack) {
     EXPECT_EQ(joiner->waitForExit(60), 0) << joiner->errors();
 
     Log hostLog = logs.read("host");
-    Log watched = logs.read("watcher");
-    ASSERT_FALSE(watched.empty());
+    Log watchedLog = logs.read("watcher");
+    ASSERT_FALSE(watchedLog.empty());
     // It played on after the rejoin, from a state the host sent it then.
-    EXPECT_GE(watched.rbegin()->first, watchersEnd - 1);
+    EXPECT_GE(watchedLog.rbegin()->first, watchersEnd - 1);
     EXPECT_NE(watcher.errors().find("the match is over; waiting for the next"), std::string::npos)
         << watcher.errors();
     size_t states = 0;
@@ -192,13 +208,14 @@ TEST_F(WatchPrograms, AWatcherGoesOnAfterTheJoinerComesBack) {
                         std::string::npos;
          ++at)
         states += 1;
-    EXPECT_GE(states, 1u) << watcher.errors();
+    // One when it came, one after the rejoin.
+    EXPECT_EQ(states, 2u) << watcher.errors();
     digest_logs::Comparison seen =
-        digest_logs::compare(hostLog, watched, watched.begin()->first, watchersEnd - 1);
+        digest_logs::compare(hostLog, watchedLog, watchedLog.begin()->first, watchersEnd - 1);
     EXPECT_EQ(seen.differing, 0u);
     EXPECT_EQ(seen.missing, 0u);
-    for (uint32_t step = watched.begin()->first; step < watchersEnd; ++step)
-        if (!watched.count(step))
+    for (uint32_t step = watchedLog.begin()->first; step < watchersEnd; ++step)
+        if (!watchedLog.count(step))
             ADD_FAILURE() << "the watcher lacks step " << step << "\n" << watcher.errors()
                           << host.errors();
 }
