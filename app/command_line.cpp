@@ -22,10 +22,14 @@ bool takeHelp(CommandLine& line, const std::string&, std::string&) {
 // One match at a time: local, replayed, or over the network; a local or network one may be
 // recorded.
 bool conflicts(const CommandLine& line, std::string& error) {
-    int chosen = !line.replayPath.empty() + line.host + line.join;
+    if (line.watch && !line.recordPath.empty()) {
+        error = "--record and --watch cannot be given together";
+        return true;
+    }
+    int chosen = !line.replayPath.empty() + line.host + line.join + line.watch;
     if (chosen <= 1)
         return false;
-    error = "only one of --replay, --host and --join can be given";
+    error = "only one of --replay, --host, --join and --watch can be given";
     return true;
 }
 
@@ -44,8 +48,8 @@ bool takeHost(CommandLine& line, const std::string& value, std::string& error) {
     return !conflicts(line, error) && (value.empty() || takePort(value, line.port, error));
 }
 
-bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
-    line.join = true;
+// The host's address or invite code, for --join and --watch.
+bool takeTarget(CommandLine& line, const std::string& value, std::string& error) {
     if (conflicts(line, error))
         return false;
     if (value.find('[') != std::string::npos || std::count(value.begin(), value.end(), ':') > 1) {
@@ -61,6 +65,16 @@ bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
     return true;
 }
 
+bool takeJoin(CommandLine& line, const std::string& value, std::string& error) {
+    line.join = true;
+    return takeTarget(line, value, error);
+}
+
+bool takeWatch(CommandLine& line, const std::string& value, std::string& error) {
+    line.watch = true;
+    return takeTarget(line, value, error);
+}
+
 bool takeRecord(CommandLine& line, const std::string& value, std::string& error) {
     if (!line.replayPath.empty()) {
         error = "--record and --replay cannot be given together";
@@ -71,8 +85,8 @@ bool takeRecord(CommandLine& line, const std::string& value, std::string& error)
 }
 
 bool takeReplay(CommandLine& line, const std::string& value, std::string& error) {
-    if (line.host || line.join) {
-        error = "only one of --replay, --host and --join can be given";
+    if (line.host || line.join || line.watch) {
+        error = "only one of --replay, --host, --join and --watch can be given";
         return false;
     }
     if (!line.recordPath.empty()) {
@@ -205,6 +219,9 @@ const OptionRow OPTIONS[] = {
      takeSecret},
     {"unprotected", nullptr, N_("with --host: let in a --join without the pass phrase"),
      takeUnprotected},
+    {"watch", "ADDRESS[:PORT]",
+     N_("watch the match the duel at ADDRESS (or an invite code) hosts, without playing"),
+     takeWatch},
 };
 
 const char* const CONTROLS[] = {
@@ -241,6 +258,10 @@ const char* const CONTROLS[] = {
 bool combinationMakesSense(const CommandLine& line, std::string& error) {
     if (line.botLevelGiven && line.computerTanks == 0) {
         error = "--bot-level needs --bot, which gives the computer a tank";
+        return false;
+    }
+    if (line.computerTanks != 0 && line.watch) {
+        error = "--bot cannot be given with --watch: a watcher drives no tank";
         return false;
     }
     if (line.computerTanks != 0 && (line.host || line.join)) {
@@ -301,8 +322,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
         error = "an invite code holds the match's secret: --secret is not needed with it";
         return ParseResult::Error;
     }
-    if (!line.secretPhrase.empty() && !line.join) {
-        error = "--secret goes with --join";
+    if (!line.secretPhrase.empty() && !line.join && !line.watch) {
+        error = "--secret goes with --join or --watch";
         return ParseResult::Error;
     }
     if (line.unprotected && !line.host) {

@@ -23,6 +23,7 @@ struct CommandLine {
     bool writeSettings = false; // --write-settings
     bool host = false;          // --host [PORT]
     bool join = false;          // --join ADDRESS[:PORT]
+    bool watch = false;         // --watch ADDRESS[:PORT]: the host's address in joinAddress
     std::string joinAddress;
     std::optional<MatchSecret> joinSecret; // from an invite code
     std::string secretPhrase; // --secret PHRASE (or a line of standard input for "-")

@@ -47,6 +47,21 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
         }
         setMatchDriver(network.get());
     }
+    if (line.watch) {
+        // As the players play it.
+        setMatchLength(0);
+        NetworkNotice problem;
+        watcher = WatchDriver::start(
+            {line.joinAddress, line.port,
+             line.joinSecret ? line.joinSecret : readPassPhrase(line.secretPhrase)},
+            problem);
+        if (!watcher) {
+            report(line, problem.terminal, problem.screen);
+            exitCode = START_FAILED;
+            return false;
+        }
+        setMatchDriver(watcher.get());
+    }
     if (!line.replayPath.empty()) {
         RecordingProblem problem = loadRecording(line.replayPath, recording);
         if (problem.error != RecordingError::None) {
@@ -112,6 +127,11 @@ int MatchSession::finish(int loopExitCode) {
             return network->exitCode();
         if (!recorded)
             return START_FAILED;
+    }
+    if (watcher) {
+        watcher->quit();
+        if (watcher->exitCode() != 0)
+            return watcher->exitCode();
     }
     // A match that never ran a step (its start failed) leaves the file as it was.
     if (recorder && loopExitCode != 0 && recorder->stepsRecorded() == 0) {

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "input/recorded_match.h"
 #include "net/match/network_driver.h"
+#include "net/match/watch_driver.h"
 #include "replay/replay_viewer.h"
 
 class MatchSession {
@@ -35,6 +36,7 @@ class MatchSession {
     Recording recording;
     std::unique_ptr<ReplayViewer> replay;
     std::unique_ptr<NetworkDriver> network;
+    std::unique_ptr<WatchDriver> watcher;
 };
 
 // Shows a problem that ends the program: the terminal's text on standard error, the player's

@@ -142,6 +142,9 @@ void writeNetworkLines(HDC dc) {
                        "n\xed vstupu: "),
                     static_cast<long>(network->inputDelay()),
                     network->inputDelayChosen() ? " (auto)" : "", RGB(0, 128, 0), 65, 195);
+    if (network->watchers() > 0)
+        writeNumberLine(dc, tr("Div\xe1k\xf9:"), static_cast<long>(network->watchers()), "",
+                        RGB(0, 128, 0), 65, 210);
 }
 
 // The frames, sprites, texture memory and network figures in the top-left corner.

@@ -1,13 +1,17 @@
 // Network messages from the other side: the decoder, and what the rollback session, the
-// digest comparison and a state transfer's reassembly make of the messages a packet
-// sequence decodes to. Any bytes give a message or nothing; a decoded message encodes back
-// to the same bytes; a reassembled transfer is never larger than its cap.
+// digest comparison, a state transfer's reassembly, a watcher's feed and the host's watcher
+// slots make of the messages a packet sequence decodes to. Any bytes give a message or
+// nothing; a decoded message encodes back to the same bytes; a reassembled transfer is never
+// larger than its cap; a feed never holds more than its bound; what the host sends a watcher
+// is always a message it can send.
 #include <cstdlib>
 
 #include "net/digest_check.h"
 #include "net/messages.h"
 #include "net/rollback_session.h"
 #include "net/state_transfer.h"
+#include "net/watch_feed.h"
+#include "net/watcher_slots.h"
 #include "tests/support/toy_match.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RollbackSession session(match, 0);
     DigestCheck digests;
     std::optional<TransferAssembly> transfer;
+    WatchFeed feed;
+    WatcherSlots watchers;
+    watchers.admit(0);
+    watchers.beginMatch(1);
+    uint32_t now = 0;
+    auto sent = [](size_t, const Message& message, bool) {
+        if (encodeMessage(message).size() > MAX_MESSAGE_BYTES)
+            std::abort();
+    };
     // Packets: a length byte, then that many bytes.
     while (size > 0) {
         size_t length = std::min<size_t>(data[0], size - 1);
@@ -42,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (transfer->complete())
                 decodeSnapshot(transfer->bytes().data(), transfer->bytes().size());
         }
+        else if (auto* start = std::get_if<WatchStartMessage>(&*message))
+            feed.start(*start);
+        else if (auto* run = std::get_if<WatchInputsMessage>(&*message))
+            feed.add(*run);
+        else if (auto* holds = std::get_if<WatchHoldsMessage>(&*message))
+            watchers.holds(0, *holds, now);
+        for (uint32_t steps = feed.stepsThisFrame(); steps > 0; --steps)
+            feed.take();
+        if (feed.pending() > WatchFeed::MOST_PENDING || feed.played() > feed.received())
+            std::abort();
+        now += 25;
+        watchers.serve(session.localInputs(), session.remoteInputs(), now, sent);
         session.advance({});
         digests.compare(session);
         if (session.step() > session.remoteReceived() + MAX_ROLLBACK_STEPS)

@@ -274,6 +274,13 @@ std::vector<MessageSeed> messageSeeds() {
     Writer chunk = Writer().u8(10).u32(5).u32(uint32_t(snapshot.bytes.size())).u32(0);
     chunk.u32(uint32_t(check)).u32(uint32_t(check >> 32)).u16(uint32_t(snapshot.bytes.size()));
     chunk.append(snapshot.bytes);
+    Writer watch = Writer().u8(16).u16(1).u8(4).text("duel");
+    Writer watchStart = Writer().u8(17).u8(1).u32(0x12345678).u32(0).u32(0);
+    Writer watchInputs = Writer().u8(18).u8(1).u32(0).u8(2).u8(1).u8(0).u8(2).u8(1).u8(0x81).u8(0).u8(0).u8(2);
+    Writer watchHolds = Writer().u8(19).u8(1).u32(2);
+    Writer watchers = Writer().u8(20).u8(2);
+    Writer watching;
+    watching.append(packet(watchStart)).append(packet(watchInputs)).append(packet(watchHolds));
     Writer exchange;
     exchange.append(packet(inputs))
         .append(packet(ping))
@@ -282,7 +289,8 @@ std::vector<MessageSeed> messageSeeds() {
     return {{"hello", packet(hello)},   {"welcome", packet(welcome)}, {"refuse", packet(refuse)},
             {"inputs", packet(inputs)}, {"digests", packet(digests)}, {"leave", packet(leave)},
             {"ping", packet(ping)},     {"pong", packet(pong)},       {"exchange", exchange.bytes},
-            {"resume", packet(resume)}, {"transfer", Writer().append(packet(resume)).append(packet(chunk)).bytes}};
+            {"resume", packet(resume)}, {"transfer", Writer().append(packet(resume)).append(packet(chunk)).bytes},
+            {"watch", packet(watch)},   {"watchers", packet(watchers)}, {"watching", watching.bytes}};
 }
 
 // Recordings -------------------------------------------------------------------------------

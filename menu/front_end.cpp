@@ -136,10 +136,11 @@ void launch(const ModeLaunch& mode) {
 }
 
 Behind behindOf(const CommandLine& line) {
-    if (line.menu && !line.local && !line.host && !line.join && line.replayPath.empty() &&
+    if (line.menu && !line.local && !line.host && !line.join && !line.watch &&
+        line.replayPath.empty() &&
         line.recordPath.empty() && line.computerTanks == 0)
         return Behind::Title;
-    if (line.host || line.join)
+    if (line.host || line.join || line.watch)
         return Behind::Network;
     if (!line.replayPath.empty())
         return Behind::Replay;

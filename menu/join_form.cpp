@@ -59,8 +59,9 @@ const char* joinPicker(const JoinForm& form) {
     return form.field == JOIN_PHRASE ? PHRASE_PICKER : ADDRESS_PICKER;
 }
 
-JoinChoice joinChoice(const JoinForm& form) {
+JoinChoice joinChoice(const JoinForm& form, bool watch) {
     JoinChoice choice;
+    ModeLaunch (*launch)(const std::string&, const std::string&) = watch ? watchLaunch : joinLaunch;
     if (form.address.empty()) {
         choice.note = N_("Napi\x9a adresu nebo k\xf3"
                          "d pozv\xe1nky.");
@@ -69,8 +70,8 @@ JoinChoice joinChoice(const JoinForm& form) {
     Invite invite;
     switch (readInviteCode(form.address, invite)) {
     case InviteReading::CODE:
-        choice.launch = joinLaunch(dottedText(invite.address) + ":" + std::to_string(invite.port),
-                                   passPhrase(invite.secret));
+        choice.launch = launch(dottedText(invite.address) + ":" + std::to_string(invite.port),
+                               passPhrase(invite.secret));
         choice.ready = true;
         return choice;
     case InviteReading::MISTYPED:
@@ -94,7 +95,7 @@ JoinChoice joinChoice(const JoinForm& form) {
         }
         phrase = passPhrase(*secret);
     }
-    choice.launch = joinLaunch(form.address + ":" + std::to_string(port), phrase);
+    choice.launch = launch(form.address + ":" + std::to_string(port), phrase);
     choice.remembered = form.address;
     choice.ready = true;
     return choice;

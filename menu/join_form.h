@@ -30,4 +30,5 @@ struct JoinChoice {
     std::string remembered;     // for the "joined" list: a typed address; empty for a code
     const char* note = nullptr; // not ready: why (a text for tr)
 };
-JoinChoice joinChoice(const JoinForm& form);
+// watch: the launch watches the host's match instead of joining it.
+JoinChoice joinChoice(const JoinForm& form, bool watch = false);

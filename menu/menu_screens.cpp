@@ -322,11 +322,12 @@ MenuItem joinField(JoinForm& form, const char* text, int field, std::string Join
     return item;
 }
 
-ScreenBuilder joinScreen(MenuContext& context) {
-    return [&context] {
+// The form for joining a match, or for watching one (watch).
+ScreenBuilder joinScreen(MenuContext& context, bool watch = false) {
+    return [&context, watch] {
         JoinForm& form = context.join;
         MenuScreen screen;
-        screen.title = tr("P\xf8ipojit se k z\xe1pasu");
+        screen.title = watch ? tr("Sledovat z\xe1pas") : tr("P\xf8ipojit se k z\xe1pasu");
         screen.items.push_back(joinField(form,
                                          N_("Adresa nebo k\xf3"
                                             "d:"),
@@ -351,14 +352,15 @@ ScreenBuilder joinScreen(MenuContext& context) {
             item.value = [recent] { return recent; };
             screen.items.push_back(item);
         }
-        const JoinChoice chosen = joinChoice(form);
-        MenuItem join = action("P\xf8ipojit", [&context, chosen] {
+        const JoinChoice chosen = joinChoice(form, watch);
+        auto go = [&context, chosen] {
             if (!chosen.ready)
                 return;
             if (!chosen.remembered.empty())
                 rememberJoined(context, chosen.remembered);
             context.launch(chosen.launch);
-        });
+        };
+        MenuItem join = watch ? action("Sledovat", go) : action("P\xf8ipojit", go);
         screen.items.push_back(join);
         addBack(context, screen);
         screen.typed = [&form](char c) { typeIntoJoin(form, c); };
@@ -522,6 +524,8 @@ ScreenBuilder titleScreen(MenuContext& context) {
                    [&context] { context.navigator->open(hostScreen(context)); }),
             action("P\xf8ipojit se k z\xe1pasu",
                    [&context] { context.navigator->open(joinScreen(context)); }),
+            action("Sledovat z\xe1pas",
+                   [&context] { context.navigator->open(joinScreen(context, true)); }),
             action("Z\xe1znamy", [&context] { context.navigator->open(replaysScreen(context)); }),
             action("Nastaven\xed",
                    [&context] { context.navigator->open(settingsScreen(context)); }),

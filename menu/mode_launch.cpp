@@ -54,6 +54,12 @@ ModeLaunch joinLaunch(const std::string& target, const std::string& phrase) {
     return launch;
 }
 
+ModeLaunch watchLaunch(const std::string& target, const std::string& phrase) {
+    ModeLaunch launch = joinLaunch(target, phrase);
+    launch.arguments[1] = "--watch";
+    return launch;
+}
+
 ModeLaunch replayLaunch(const std::string& path) {
     return {{"--menu", "--replay", path}, "", ""};
 }

@@ -23,6 +23,8 @@ ModeLaunch computerLaunch(const std::string& computerTanks, const std::string& l
 ModeLaunch hostLaunch(unsigned port, bool protect = true);
 // target: ADDRESS:PORT; phrase: the host's pass phrase, given on the standard input; empty: none.
 ModeLaunch joinLaunch(const std::string& target, const std::string& phrase);
+// The same target and phrase, to watch the host's match.
+ModeLaunch watchLaunch(const std::string& target, const std::string& phrase);
 ModeLaunch replayLaunch(const std::string& path);
 
 // The program the loop hands over to once it has ended (after the match has closed its

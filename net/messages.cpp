@@ -94,6 +94,52 @@ void write(ByteWriter& out, const PongMessage& m) {
     out.u32(m.time);
 }
 
+void write(ByteWriter& out, const WatchMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::WATCH));
+    out.u16(m.version);
+    writeText(out, m.build);
+}
+
+void write(ByteWriter& out, const WatchStartMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::WATCH_START));
+    out.u8(m.match);
+    out.u32(m.seed);
+    out.u32(m.step);
+    out.u32(m.transfer);
+}
+
+void write(ByteWriter& out, const WatchInputsMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::WATCH_INPUTS));
+    out.u8(m.match);
+    out.u32(m.firstStep);
+    out.u8(static_cast<uint8_t>(m.inputs.size()));
+    for (const std::array<PlayerInput, 2>& step : m.inputs)
+        for (const PlayerInput& input : step) {
+            out.u8(input.actions);
+            out.u8(input.flags);
+        }
+}
+
+void write(ByteWriter& out, const WatchHoldsMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::WATCH_HOLDS));
+    out.u8(m.match);
+    out.u32(m.received);
+}
+
+void write(ByteWriter& out, const WatchersMessage& m) {
+    out.u8(static_cast<uint8_t>(MessageType::WATCHERS));
+    out.u8(m.count);
+}
+
+PlayerInput readInput(ByteReader& in) {
+    PlayerInput input;
+    input.actions = in.u8();
+    input.flags = in.u8();
+    if (input.flags & ~INPUT_FLAGS_KNOWN)
+        in.fail();
+    return input;
+}
+
 void write(ByteWriter& out, const ResumeMessage& m) {
     out.u8(static_cast<uint8_t>(MessageType::RESUME));
     out.u16(m.version);
@@ -147,14 +193,8 @@ Message readInputs(ByteReader& in) {
     m.advantage = static_cast<int8_t>(in.u8());
     size_t count = readCount(in, MAX_INPUT_WINDOW);
     m.inputs.reserve(count);
-    for (size_t i = 0; i < count && !in.failed(); ++i) {
-        PlayerInput input;
-        input.actions = in.u8();
-        input.flags = in.u8();
-        if (input.flags & ~INPUT_FLAGS_KNOWN)
-            in.fail();
-        m.inputs.push_back(input);
-    }
+    for (size_t i = 0; i < count && !in.failed(); ++i)
+        m.inputs.push_back(readInput(in));
     return m;
 }
 
@@ -183,6 +223,48 @@ Message readPing(ByteReader& in) {
 
 Message readPong(ByteReader& in) {
     return PongMessage{in.u32()};
+}
+
+Message readWatch(ByteReader& in) {
+    WatchMessage m;
+    m.version = in.u16();
+    m.build = readText(in);
+    return m;
+}
+
+Message readWatchStart(ByteReader& in) {
+    WatchStartMessage m;
+    m.match = in.u8();
+    m.seed = in.u32();
+    m.step = readStep(in);
+    m.transfer = in.u32();
+    if (m.transfer == 0 && m.step != 0)
+        in.fail();
+    return m;
+}
+
+Message readWatchInputs(ByteReader& in) {
+    WatchInputsMessage m;
+    m.match = in.u8();
+    m.firstStep = readStep(in);
+    size_t count = readCount(in, MAX_WATCH_RUN);
+    if (uint64_t{m.firstStep} + count > MAX_STEP)
+        in.fail();
+    m.inputs.reserve(in.failed() ? 0 : count);
+    for (size_t i = 0; i < count && !in.failed(); ++i)
+        m.inputs.push_back({readInput(in), readInput(in)});
+    return m;
+}
+
+Message readWatchHolds(ByteReader& in) {
+    WatchHoldsMessage m;
+    m.match = in.u8();
+    m.received = readStep(in);
+    return m;
+}
+
+Message readWatchers(ByteReader& in) {
+    return WatchersMessage{in.within<uint8_t>(in.u8(), 0, MAX_WATCHERS)};
 }
 
 Message readResume(ByteReader& in) {
@@ -215,11 +297,13 @@ Message readTransferChunk(ByteReader& in) {
 }
 
 using MessageReader = Message (*)(ByteReader&);
-// Indexed by MessageType less one.
-constexpr MessageReader READERS[] = {readHello, readWelcome, readRefuse,
-                                     readInputs, readDigests, readLeave,
-                                     readPing,  readPong,    readResume,
-                                     readTransferChunk};
+// Indexed by MessageType less one; the numbers between the two groups are not messages.
+constexpr MessageReader READERS[] = {
+    readHello,   readWelcome,    readRefuse,      readInputs,     readDigests,
+    readLeave,   readPing,       readPong,        readResume,     readTransferChunk,
+    nullptr,     nullptr,        nullptr,         nullptr,        nullptr,
+    readWatch,   readWatchStart, readWatchInputs, readWatchHolds, readWatchers};
+static_assert(std::size(READERS) == static_cast<size_t>(MessageType::WATCHERS));
 
 } // namespace
 
@@ -243,7 +327,7 @@ std::optional<Message> decodeMessage(const unsigned char* data, size_t size) {
         return std::nullopt;
     ByteReader in(data + 1, size - 1);
     size_t type = data[0];
-    if (type < 1 || type > std::size(READERS))
+    if (type < 1 || type > std::size(READERS) || !READERS[type - 1])
         return std::nullopt;
     Message message = READERS[type - 1](in);
     if (!in.complete())

@@ -3,6 +3,7 @@
 // for more memory than the message itself carries.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,10 @@ constexpr size_t MAX_INPUT_WINDOW = 64;
 constexpr size_t MAX_DIGEST_RUN = 16;
 // Step numbers stay below this, so that a first step and a count never overflow.
 constexpr uint32_t MAX_STEP = 1u << 30;
+// The most watchers a host lets in at once, and the most steps of both players' inputs one
+// message to a watcher carries.
+constexpr size_t MAX_WATCHERS = 4;
+constexpr size_t MAX_WATCH_RUN = 120;
 
 enum class MessageType : uint8_t {
     HELLO = 1,
@@ -32,6 +37,12 @@ enum class MessageType : uint8_t {
     PONG,
     RESUME,
     TRANSFER_CHUNK,
+    // A watcher's messages, and the host's to it and about it.
+    WATCH = 16,
+    WATCH_START,
+    WATCH_INPUTS,
+    WATCH_HOLDS,
+    WATCHERS,
 };
 
 // The joiner's first message.
@@ -121,9 +132,45 @@ struct TransferChunkMessage {
     std::vector<unsigned char> bytes; // TRANSFER_CHUNK_BYTES, or the rest at the end
 };
 
+// A watcher's first message; the host welcomes it (its seed unused) or refuses it as it does a
+// joiner, and BUSY when it has MAX_WATCHERS already.
+struct WatchMessage {
+    uint16_t version = PROTOCOL_VERSION;
+    std::string build;
+};
+
+// The host to a watcher: a match begins, from the set-up state with this seed, or (transfer
+// not 0) from the state at a confirmed step that the transfer's chunks carry. The match
+// number tells this match's inputs from an earlier one's still on the way.
+struct WatchStartMessage {
+    uint8_t match = 0;
+    uint32_t seed = 0;
+    uint32_t step = 0;     // 0 without a transfer
+    uint32_t transfer = 0; // the transfer's id; 0: none
+};
+
+// Both players' confirmed inputs of consecutive steps, from firstStep on.
+struct WatchInputsMessage {
+    uint8_t match = 0;
+    uint32_t firstStep = 0;
+    std::vector<std::array<PlayerInput, 2>> inputs; // 1 to MAX_WATCH_RUN
+};
+
+// The watcher to the host: how many steps of the match it holds, in order.
+struct WatchHoldsMessage {
+    uint8_t match = 0;
+    uint32_t received = 0;
+};
+
+// The host to its player: how many watch the match.
+struct WatchersMessage {
+    uint8_t count = 0; // at most MAX_WATCHERS
+};
+
 using Message = std::variant<HelloMessage, WelcomeMessage, RefuseMessage, InputsMessage,
                              DigestsMessage, LeaveMessage, PingMessage, PongMessage,
-                             ResumeMessage, TransferChunkMessage>;
+                             ResumeMessage, TransferChunkMessage, WatchMessage, WatchStartMessage,
+                             WatchInputsMessage, WatchHoldsMessage, WatchersMessage>;
 
 std::vector<unsigned char> encodeMessage(const Message& message);
 // Nothing when the bytes are not exactly one well-formed message.

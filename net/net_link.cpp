@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr size_t PEER_SLOTS = 8; // the player, and room for strangers and polite refusals
+// The player, the watchers, and room for strangers and polite refusals.
+constexpr size_t PEER_SLOTS = 8 + MAX_WATCHERS;
 constexpr size_t CHANNELS = 2;
 constexpr enet_uint8 RELIABLE_CHANNEL = 0;
 constexpr enet_uint8 UNRELIABLE_CHANNEL = 1;
@@ -198,6 +199,15 @@ std::unique_ptr<NetLink> NetLink::host(uint16_t port, const BuildIdentity& ident
     return link;
 }
 
+std::unique_ptr<NetLink> NetLink::watch(const std::string& address, uint16_t port,
+                                        const BuildIdentity& identity, std::string& error,
+                                        const MatchSecret* secret) {
+    std::unique_ptr<NetLink> link = join(address, port, identity, error, secret);
+    if (link)
+        link->watching_ = true;
+    return link;
+}
+
 std::unique_ptr<NetLink> NetLink::join(const std::string& address, uint16_t port,
                                        const BuildIdentity& identity, std::string& error,
                                        const MatchSecret* secret) {
@@ -237,7 +247,7 @@ uint16_t NetLink::port() const {
 }
 
 LinkFigures NetLink::figures() const {
-    return {malformed_, host_->totalSentData, host_->totalReceivedData};
+    return {malformed_, host_->totalSentData, host_->totalReceivedData, fromWatchersRefused_};
 }
 
 uint32_t NetLink::triesForMs(uint32_t nowMs) const {
@@ -283,6 +293,7 @@ void NetLink::leave(const LeaveMessage& message) {
     if (state_ != LinkState::PLAYING)
         return;
     KeyInUse key(keyed_ ? &key_ : nullptr);
+    endWatch();
     sendTo(peer_, message, true);
     // ENet sends the disconnect once everything before it is acknowledged; until the other
     // side acknowledges that, lost datagrams go again.
@@ -314,6 +325,7 @@ void NetLink::listenAgain(uint32_t seed) {
         pastSeeds_.push_back(seed_);
     }
     KeyInUse key(keyed_ ? &key_ : nullptr);
+    endWatch();
     if (peer_)
         enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
@@ -353,6 +365,7 @@ void NetLink::joinAgain() {
 }
 
 void NetLink::endWith(LinkEnd end) {
+    endWatch();
     if (peer_)
         enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
@@ -365,20 +378,104 @@ void NetLink::refuse(ENetPeer* peer, RefuseReason reason) {
     enet_peer_disconnect_later(peer, 0);
 }
 
+// The host: a knock's message decides whether it is a joiner, a watcher or neither.
 void NetLink::connected(ENetPeer* peer, uint32_t nowMs) {
     holdOn(peer);
     if (!hosting_) {
-        if (peer == peer_)
+        if (peer == peer_ && watching_)
+            sendTo(peer, WatchMessage{identity_.version, identity_.build}, true);
+        else if (peer == peer_)
             sendTo(peer, HelloMessage{identity_.version, identity_.build, rejoining_}, true);
         return;
     }
-    // While two play, a knock is heard out too: it may be the joiner, started again.
+    // While two play, a knock is heard out too: it may be a watcher, or the joiner started
+    // again.
     if (firstSeen_[peer - host_->peers] == 0)
         firstSeen_[peer - host_->peers] = nowMs | 1;
 }
 
+int NetLink::watcherSlot(const ENetPeer* peer) const {
+    for (size_t slot = 0; slot < watcherPeers_.size(); ++slot)
+        if (peer && watcherPeers_[slot] == peer)
+            return static_cast<int>(slot);
+    return -1;
+}
+
+void NetLink::dropWatcher(size_t slot) {
+    watcherSlots_.remove(slot);
+    watcherPeers_[slot] = nullptr;
+}
+
+void NetLink::endWatch() {
+    if (!watcherSlots_.playing())
+        return;
+    watcherSlots_.endMatch();
+    for (ENetPeer* watcher : watcherPeers_)
+        if (watcher)
+            sendTo(watcher, LeaveMessage{LeaveReason::QUIT, 0}, true);
+}
+
+// A watcher's knock with a matching build: let in while there is room.
+void NetLink::admitWatcher(ENetPeer* peer, uint32_t nowMs) {
+    std::optional<size_t> slot = watcherSlots_.admit(nowMs);
+    if (!slot) {
+        refuse(peer, RefuseReason::BUSY);
+        return;
+    }
+    watcherPeers_[*slot] = peer;
+    watcherHeard_[*slot] = nowMs;
+    // The seed is the match's, sent with its start.
+    sendTo(peer, WelcomeMessage{identity_.version, identity_.build, 0}, true);
+}
+
+// A watcher's message on the host. Only its own kinds are read; anything else (inputs
+// above all) is refused and counted.
+void NetLink::watcherPacket(size_t slot, const Message& message, uint32_t nowMs) {
+    watcherHeard_[slot] = nowMs;
+    if (const PingMessage* ping = as<PingMessage>(message)) {
+        sendTo(watcherPeers_[slot], PongMessage{ping->time}, false);
+    } else if (const WatchHoldsMessage* holds = as<WatchHoldsMessage>(message)) {
+        if (!watcherSlots_.holds(slot, *holds, nowMs))
+            fromWatchersRefused_ += 1;
+    } else if (as<LeaveMessage>(message)) {
+        enet_peer_disconnect_later(watcherPeers_[slot], 0);
+        dropWatcher(slot);
+    } else if (!as<WatchMessage>(message)) {
+        fromWatchersRefused_ += 1;
+    }
+}
+
+// The host: watchers that fell silent are let go; the player hears how many watch.
+void NetLink::watchWatchers(uint32_t nowMs) {
+    for (size_t slot = 0; slot < watcherPeers_.size(); ++slot)
+        if (watcherPeers_[slot] && nowMs - watcherHeard_[slot] > SILENCE_MS) {
+            enet_peer_reset(watcherPeers_[slot]);
+            dropWatcher(slot);
+        }
+    if (state_ == LinkState::PLAYING && watcherSlots_.count() != watchersTold_) {
+        watchersTold_ = watcherSlots_.count();
+        sendTo(peer_, WatchersMessage{static_cast<uint8_t>(watchersTold_)}, true);
+    }
+}
+
+void NetLink::serveWatchers(const std::vector<PlayerInput>& first,
+                            const std::vector<PlayerInput>& second, uint32_t nowMs,
+                            const WatcherSlots::Snapshot& snapshot) {
+    if (!hosting_ || state_ != LinkState::PLAYING)
+        return;
+    watcherSlots_.serve(first, second, nowMs,
+                        [this](size_t slot, const Message& message, bool reliable) {
+                            sendTo(watcherPeers_[slot], message, reliable);
+                        },
+                        snapshot);
+}
+
 void NetLink::disconnected(ENetPeer* peer) {
     firstSeen_[peer - host_->peers] = 0;
+    if (int slot = watcherSlot(peer); slot >= 0) {
+        dropWatcher(static_cast<size_t>(slot));
+        return;
+    }
     if (peer != peer_)
         return;
     if (state_ == LinkState::WELCOMED) {
@@ -392,18 +489,27 @@ void NetLink::disconnected(ENetPeer* peer) {
     }
 }
 
-// The host: a knock's first message, which must be a hello of a matching program.
+// The host: a knock's first message, which must be a hello or a watcher's of a matching
+// program; a joiner is let in only while the host waits for one.
 void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
-    const HelloMessage* hello = as<HelloMessage>(message);
-    if (!hello) {
+    const HelloMessage* joiner = as<HelloMessage>(message);
+    const WatchMessage* watcher = as<WatchMessage>(message);
+    if (!joiner && !watcher) {
         malformed_ += 1;
         return;
     }
     firstSeen_[peer - host_->peers] = 0;
-    bool over = hello->rejoining && !offer_ &&
-                std::find(pastSeeds_.begin(), pastSeeds_.end(), *hello->rejoining) !=
+    uint16_t version = joiner ? joiner->version : watcher->version;
+    const std::string& build = joiner ? joiner->build : watcher->build;
+    bool matching = version == identity_.version && identity_.matches(build);
+    if (matching && watcher) {
+        admitWatcher(peer, nowMs);
+        return;
+    }
+    bool over = joiner && joiner->rejoining && !offer_ &&
+                std::find(pastSeeds_.begin(), pastSeeds_.end(), *joiner->rejoining) !=
                     pastSeeds_.end();
-    if (hello->version == identity_.version && identity_.matches(hello->build) && !over) {
+    if (matching && !watcher && !over) {
         peer_ = peer;
         if (offer_)
             sendTo(peer_,
@@ -416,11 +522,11 @@ void NetLink::hello(ENetPeer* peer, const Message& message, uint32_t nowMs) {
         since_ = nowMs;
         return;
     }
-    RefuseReason reason = hello->version != identity_.version ? RefuseReason::VERSION
-                          : !identity_.matches(hello->build)   ? RefuseReason::BUILD
-                                                               : RefuseReason::OVER;
+    RefuseReason reason = version != identity_.version ? RefuseReason::VERSION
+                          : !identity_.matches(build)     ? RefuseReason::BUILD
+                                                          : RefuseReason::OVER;
     // The refused side's values, for this side's notice.
-    refusal_ = {reason, hello->version, hello->build};
+    refusal_ = {reason, version, build};
     refusals_ += 1;
     refuse(peer, reason);
 }
@@ -483,16 +589,21 @@ void NetLink::handshake(const Message& message, uint32_t nowMs) {
 
 void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uint32_t nowMs,
                      std::vector<Message>& received) {
-    bool stranger = hosting_ && peer != peer_ && firstSeen_[peer - host_->peers];
-    if (peer != peer_ && !stranger)
+    int watcher = hosting_ ? watcherSlot(peer) : -1;
+    bool stranger = hosting_ && peer != peer_ && watcher < 0 && firstSeen_[peer - host_->peers];
+    if (peer != peer_ && !stranger && watcher < 0)
         return;
     std::optional<Message> message = decodeMessage(data, size);
     if (!message) {
         malformed_ += 1;
         return;
     }
+    if (watcher >= 0) {
+        watcherPacket(static_cast<size_t>(watcher), *message, nowMs);
+        return;
+    }
     if (stranger) {
-        if (state_ == LinkState::WAITING)
+        if (state_ == LinkState::WAITING || as<WatchMessage>(*message))
             hello(peer, *message, nowMs);
         else
             helloWhileBusy(peer, *message);
@@ -508,6 +619,8 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
         if (as<HelloMessage>(*message))
             return;
         state_ = LinkState::PLAYING;
+        watcherSlots_.beginMatch(seed_);
+        watchersTold_ = 0;
     }
     if (const PingMessage* ping = as<PingMessage>(*message)) {
         sendTo(peer_, PongMessage{ping->time}, false);
@@ -518,9 +631,15 @@ void NetLink::packet(ENetPeer* peer, const unsigned char* data, size_t size, uin
             return;
         }
         roundTrip_ = roundTrip_ == 0 ? sample : (roundTrip_ * 7 + sample) / 8;
-    } else if (as<InputsMessage>(*message) || as<DigestsMessage>(*message) ||
-               as<LeaveMessage>(*message) || (resumed_ && as<TransferChunkMessage>(*message))) {
+    } else if (watching_ ? as<WatchStartMessage>(*message) || as<WatchInputsMessage>(*message) ||
+                               as<TransferChunkMessage>(*message) || as<LeaveMessage>(*message)
+                         : as<InputsMessage>(*message) || as<DigestsMessage>(*message) ||
+                               as<LeaveMessage>(*message) ||
+                               (resumed_ && as<TransferChunkMessage>(*message))) {
         received.push_back(std::move(*message));
+    } else if (const WatchersMessage* watchers = as<WatchersMessage>(*message);
+               watchers && !hosting_ && !watching_) {
+        watchersHeard_ = watchers->count;
     } else {
         malformed_ += 1;
     }
@@ -543,7 +662,7 @@ void NetLink::clearStrangers(uint32_t nowMs) {
             free += 1;
             continue;
         }
-        if (peer == peer_)
+        if (peer == peer_ || watcherSlot(peer) >= 0)
             continue;
         if (firstSeen_[i] == 0)
             firstSeen_[i] = nowMs | 1;
@@ -557,7 +676,8 @@ void NetLink::clearStrangers(uint32_t nowMs) {
         ENetPeer* oldestThere = peer;
         for (size_t j = 0; j < host_->peerCount; ++j) {
             ENetPeer* other = &host_->peers[j];
-            if (other == peer_ || firstSeen_[j] == 0 || other->address.host != peer->address.host)
+            if (other == peer_ || firstSeen_[j] == 0 || watcherSlot(other) >= 0 ||
+                other->address.host != peer->address.host)
                 continue;
             fromThere += 1;
             if (age(other) > age(oldestThere))
@@ -579,8 +699,10 @@ void NetLink::clearStrangers(uint32_t nowMs) {
 }
 
 void NetLink::watchTime(uint32_t nowMs) {
-    if (hosting_)
+    if (hosting_) {
         clearStrangers(nowMs);
+        watchWatchers(nowMs);
+    }
     if (state_ == LinkState::PLAYING) {
         if (nowMs - lastHeard_ > SILENCE_MS) {
             endWith(LinkEnd::LOST);

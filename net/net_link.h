@@ -6,6 +6,10 @@
 // shows that the welcome arrived. Only the game's own silence rule ends a match: the
 // transport waits as long as it takes. A waiting host drops strangers that connect and never
 // say hello, oldest first when its slots run short, so that they do not keep a joiner out.
+// A host lets in up to MAX_WATCHERS watchers at any time: each is welcomed, then sent the
+// match's start and its confirmed inputs (see WatcherSlots), answered when it pings, and let
+// go when it falls silent; nothing a watcher sends reaches the match. The player is told how
+// many watch.
 // Channel 0 carries reliable messages (handshake, digests, leaving), channel 1 unreliable
 // ones (inputs, round-trip pings). Every packet is decoded and checked before use; one that
 // is not a well-formed message of the right moment is dropped and counted.
@@ -20,6 +24,7 @@
 
 #include "net/match_secret.h"
 #include "net/messages.h"
+#include "net/watcher_slots.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -54,6 +59,7 @@ struct LinkFigures {
     uint64_t malformed = 0; // packets dropped as not a message of their moment
     uint64_t bytesSent = 0; // UDP payload, ENet's headers included
     uint64_t bytesReceived = 0;
+    uint64_t fromWatchersRefused = 0; // the host: watchers' messages that are not a watcher's
 };
 
 class NetLink {
@@ -66,6 +72,10 @@ class NetLink {
     static std::unique_ptr<NetLink> join(const std::string& address, uint16_t port,
                                          const BuildIdentity& identity, std::string& error,
                                          const MatchSecret* secret = nullptr);
+    // A watcher of the match the host at this address plays.
+    static std::unique_ptr<NetLink> watch(const std::string& address, uint16_t port,
+                                          const BuildIdentity& identity, std::string& error,
+                                          const MatchSecret* secret = nullptr);
     ~NetLink();
     NetLink(const NetLink&) = delete;
     NetLink& operator=(const NetLink&) = delete;
@@ -100,6 +110,13 @@ class NetLink {
     // The joiner, once welcomed: the host's resume of a match that went on without it, when
     // that is what it answered.
     const std::optional<ResumeMessage>& resumed() const { return resumed_; }
+    // The host, each frame of play: the players' inputs in player order, for the watchers.
+    void serveWatchers(const std::vector<PlayerInput>& first,
+                       const std::vector<PlayerInput>& second, uint32_t nowMs,
+                       const WatcherSlots::Snapshot& snapshot = {});
+    // The host: its watchers; the joiner: how many the host said watch.
+    size_t watchers() const { return hosting_ ? watcherSlots_.count() : watchersHeard_; }
+    bool watching() const { return watching_; }
 
     LinkState state() const { return state_; }
     LinkEnd end() const { return end_; }
@@ -139,6 +156,13 @@ class NetLink {
     void helloWhileBusy(_ENetPeer* peer, const Message& message);
     void answerReturning(uint32_t nowMs);
     void knock();
+    int watcherSlot(const _ENetPeer* peer) const;
+    void admitWatcher(_ENetPeer* peer, uint32_t nowMs);
+    void watcherPacket(size_t slot, const Message& message, uint32_t nowMs);
+    void dropWatcher(size_t slot);
+    void watchWatchers(uint32_t nowMs);
+    // The host's match is over: its watchers are told.
+    void endWatch();
     void clearStrangers(uint32_t nowMs);
     void refuse(_ENetPeer* peer, RefuseReason reason);
     void sendTo(_ENetPeer* peer, const Message& message, bool reliable);
@@ -154,6 +178,13 @@ class NetLink {
     std::vector<uint32_t> firstSeen_; // per peer slot: when a stranger's connection appeared
     uint32_t lastKnock_ = 0;
     bool hosting_;
+    bool watching_ = false;
+    WatcherSlots watcherSlots_;
+    std::array<_ENetPeer*, MAX_WATCHERS> watcherPeers_{};
+    std::array<uint32_t, MAX_WATCHERS> watcherHeard_{};
+    size_t watchersTold_ = 0;  // the host: the count its player was last sent
+    size_t watchersHeard_ = 0; // the joiner: the count its host sent
+    uint64_t fromWatchersRefused_ = 0;
     BuildIdentity identity_;
     LinkState state_;
     LinkEnd end_ = LinkEnd::NONE;

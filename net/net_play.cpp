@@ -94,6 +94,15 @@ void NetPlay::sendDigests(uint32_t least) {
         link_.send(*run, true);
 }
 
+// The inputs both players gave are the watchers' (the link serves watchers on the host only).
+void NetPlay::serveWatchers(uint32_t nowMs) {
+    const std::vector<PlayerInput>& local = session_.localInputs();
+    const std::vector<PlayerInput>& remote = session_.remoteInputs();
+    bool first = session_.localPlayer() == 0;
+    link_.serveWatchers(first ? local : remote, first ? remote : local, nowMs,
+                        [this] { return session_.snapshot(); });
+}
+
 void NetPlay::noteSecond(uint32_t nowMs) {
     samples_[sampleCount_ % samples_.size()] = {nowMs, session_.figures().stepsSimulatedAgain};
     sampleCount_ += 1;
@@ -169,6 +178,7 @@ bool NetPlay::frame(PlayerInput local, uint32_t nowMs) {
         figures_.waitedForInput += 1;
     sendInputs(ahead);
     sendDigests(MAX_DIGEST_RUN / 2);
+    serveWatchers(nowMs);
     link_.flush();
     noteSecond(nowMs);
     return stepped;
@@ -185,6 +195,7 @@ void NetPlay::frameWithoutStep(uint32_t nowMs) {
         return;
     sendInputs(inputsAhead());
     sendDigests(MAX_DIGEST_RUN / 2);
+    serveWatchers(nowMs);
     link_.flush();
     noteSecond(nowMs);
 }

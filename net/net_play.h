@@ -69,6 +69,7 @@ class NetPlay {
     void sendInputs(int ahead);
     void sendDigests(uint32_t least);
     void noteSecond(uint32_t nowMs);
+    void serveWatchers(uint32_t nowMs);
     void chooseDelay(uint32_t nowMs);
     // How many steps this side's input front (its newest local input) is ahead of the other's.
     int inputsAhead() const;

@@ -63,9 +63,11 @@ std::unique_ptr<NetworkDriver> NetworkDriver::start(const NetworkOptions& option
                                            : std::optional(makeMatchSecret());
     }
     const MatchSecret* secret = chosen.secret ? &*chosen.secret : nullptr;
+    uint32_t seed = networkTestSwitches().seed;
     std::unique_ptr<NetLink> link =
-        chosen.hosting ? NetLink::host(chosen.port, identity, static_cast<uint32_t>(GetTickCount()),
-                                       error, secret)
+        chosen.hosting ? NetLink::host(chosen.port, identity,
+                                       seed ? seed : static_cast<uint32_t>(GetTickCount()), error,
+                                       secret)
                        : NetLink::join(chosen.address, chosen.port, identity, error, secret);
     if (!link) {
         problem = startProblemNotice(error);
@@ -388,6 +390,7 @@ void NetworkDriver::playFrame(IDirect3DDevice7* device, uint32_t nowMs) {
     const RollbackSession& session = play_->session();
     play_->frame(localPlayerInput(session.localPlayer(), session.step()), nowMs);
     recordConfirmed(false);
+    digests_.noteConfirmed(session);
     watchLine(nowMs);
     uint32_t endAfter = networkTestSwitches().endAfterSteps;
     if (endAfter && session.step() - session.firstStep() >= endAfter && !quitAsked_) {

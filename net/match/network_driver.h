@@ -19,6 +19,7 @@
 #include "input/match_state.h"
 #include "input/match_step.h"
 #include "net/match/confirmed_recording.h"
+#include "net/match/digest_log.h"
 #include "net/match/match_rollback_game.h"
 #include "net/match/network_notices.h"
 #include "net/match/rejoin_ticket.h"
@@ -65,6 +66,8 @@ class NetworkDriver : public MatchDriver {
     uint32_t stepsAgainLastSecond() const { return play_ ? play_->stepsAgainLastSecond() : 0; }
     uint32_t inputDelay() const { return play_ ? play_->inputDelay() : 0; }
     bool inputDelayChosen() const { return play_ && play_->inputDelayChosen(); }
+    // How many watch the match: the host's watchers, as the host told its joiner.
+    size_t watchers() const { return link_->watchers(); }
     // 1 once the match was refused, never reached or stopped by a divergence.
     int exitCode() const { return exitCode_; }
 
@@ -130,6 +133,7 @@ class NetworkDriver : public MatchDriver {
     std::unique_ptr<MatchRollbackGame> game_;
     std::unique_ptr<NetPlay> play_;
     std::unique_ptr<ConfirmedRecording> recording_;
+    DigestLog digests_;
     MatchState setUp_; // the state as set up, kept while the arena is shown before the match
     bool setUpKept_ = false;
     uint64_t startDigest_ = 0;

@@ -22,6 +22,9 @@ NetworkTestSwitches readSwitches() {
     switches.behaviourDriftStep = number("DUEL_TEST_BEHAVIOUR_DRIFT", 0);
     if (const char* phrase = std::getenv("DUEL_TEST_PASS_PHRASE"))
         switches.passPhrase = phrase;
+    switches.seed = number("DUEL_TEST_SEED", 0);
+    if (const char* path = std::getenv("DUEL_TEST_DIGEST_LOG"))
+        switches.digestLog = path;
     return switches;
 }
 

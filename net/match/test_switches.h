@@ -29,6 +29,13 @@ struct NetworkTestSwitches {
     // DUEL_TEST_BEHAVIOUR_DRIFT: the start-up's scripted match goes its own way after this
     // step, as in a build that rounds differently.
     uint32_t behaviourDriftStep = 0;
+    // DUEL_TEST_DIGEST_LOG: a file of "step digest milliseconds" lines, one per confirmed step
+    // this side played (a player's confirmed steps, a watcher's steps), at the wall clock's
+    // time it knew the digest.
+    std::string digestLog;
+    // DUEL_TEST_SEED: the host's first match has this seed instead of one from the clock, so
+    // that a test can play the same match twice.
+    uint32_t seed = 0;
 };
 
 const NetworkTestSwitches& networkTestSwitches();

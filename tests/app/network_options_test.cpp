@@ -71,6 +71,56 @@ TEST(NetworkOptions, EachArgumentListGivesItsNetworkMatchOrItsError) {
     }
 }
 
+struct WatchCase {
+    std::vector<const char*> arguments;
+    ParseResult result;
+    const char* address;
+    uint16_t port;
+    bool secret;       // a match secret from an invite code or a pass phrase
+    const char* error; // a part of the error line
+};
+
+const WatchCase WATCH_CASES[] = {
+    {{"--watch", "192.168.1.20"}, ParseResult::Play, "192.168.1.20", 24680, false, ""},
+    {{"--watch=duel.example:4000", "--secret", "ABCD-EFGH-JKMN-PQRS"}, ParseResult::Play,
+     "duel.example", 4000, true, ""},
+    {{"--watch"}, ParseResult::Error, "", 0, false, "--watch needs a ADDRESS[:PORT]"},
+    {{"--watch", "10.0.0.1:0"}, ParseResult::Error, "", 0, false, "is not an ADDRESS"},
+    {{"--watch", "0000-0000-0000-0000-0000-0000-001"}, ParseResult::Error, "", 0, false,
+     "is mistyped"},
+    {{"--watch", "::1"}, ParseResult::Error, "", 0, false, "IPv6"},
+    {{"--join", "x", "--watch", "x"}, ParseResult::Error, "", 0, false, "only one of"},
+    {{"--watch", "x", "--host"}, ParseResult::Error, "", 0, false, "only one of"},
+    {{"--watch", "x", "--record", "a.rec"}, ParseResult::Error, "", 0, false, "only one of"},
+    {{"--watch", "x", "--bot"}, ParseResult::Error, "", 0, false, "a watcher drives no tank"},
+    {{"--watch", "x", "--unprotected"}, ParseResult::Error, "", 0, false, "with --host"},
+};
+
+TEST(NetworkOptions, WatchTakesAnAddressOrCodeAndThePassPhrase) {
+    for (const WatchCase& c : WATCH_CASES) {
+        std::vector<const char*> argv = {"duel"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        std::string joined;
+        for (const char* a : c.arguments)
+            joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        CommandLine line;
+        std::string error;
+        ASSERT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
+                  c.result)
+            << error;
+        if (c.result == ParseResult::Error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_TRUE(line.watch);
+        EXPECT_FALSE(line.join);
+        EXPECT_EQ(line.joinAddress, c.address);
+        EXPECT_EQ(line.port, c.port);
+        EXPECT_EQ(!line.secretPhrase.empty() || line.joinSecret, c.secret);
+    }
+}
+
 TEST(NetworkOptions, TheHelpShowsBothWithTheirValues) {
     char* text = nullptr;
     size_t size = 0;
@@ -79,7 +129,8 @@ TEST(NetworkOptions, TheHelpShowsBothWithTheirValues) {
     std::fclose(out);
     std::string help(text, size);
     std::free(text);
-    for (const char* part : {"--host [PORT]", "--join ADDRESS[:PORT]", "24680", "Network:"})
+    for (const char* part :
+         {"--host [PORT]", "--join ADDRESS[:PORT]", "--watch ADDRESS[:PORT]", "24680", "Network:"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PadPath{"replay",
                             {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
                              SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                             SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_A},
+                             SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
+                             SDL_CONTROLLER_BUTTON_A},
                             {"--menu", "--replay"},
                             false}),
     [](const testing::TestParamInfo<PadPath>& info) { return std::string(info.param.name); });

@@ -23,7 +23,7 @@ constexpr int START_SECONDS = 60;
 enum class Driver { Keys, Mouse };
 
 // The title's rows.
-constexpr int LOCAL = 0, COMPUTER = 1, REPLAYS = 4, SETTINGS = 5;
+constexpr int LOCAL = 0, COMPUTER = 1, REPLAYS = 5, SETTINGS = 6, QUIT = 7;
 
 class MenuProgramTest : public testing::TestWithParam<Driver> {
   protected:
@@ -128,7 +128,7 @@ TEST_P(MenuProgramTest, SettingsAndBackToTheTitle) {
         program.key("Escape");
         EXPECT_EQ(program.waitForExit(START_SECONDS), 0);
     } else {
-        program.clickRow(6);
+        program.clickRow(QUIT);
         EXPECT_EQ(program.waitForExit(START_SECONDS), 0);
     }
 }

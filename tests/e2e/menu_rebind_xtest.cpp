@@ -56,7 +56,7 @@ TEST(MenuRebind, PressedKeyIsKeptInTheFileAndDrivesTheNextMatch) {
 
     MenuProgram program(home, {"--menu", "--fullscreen"});
     ASSERT_TRUE(program.waitForTitle(START_SECONDS));
-    program.chooseByKeys(5); // settings
+    program.chooseByKeys(6); // settings
     ASSERT_TRUE(program.waitForRows(11, START_SECONDS));
     program.chooseByKeys(6); // tank 1's keys
     ASSERT_TRUE(program.waitForRows(9, START_SECONDS, picturePath("menu_keys_tank1")));

@@ -18,7 +18,7 @@ using namespace menu_program;
 namespace fs = std::filesystem;
 
 constexpr int START_SECONDS = 60;
-constexpr int LOCAL = 0, REPLAYS = 4;
+constexpr int LOCAL = 0, REPLAYS = 5;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

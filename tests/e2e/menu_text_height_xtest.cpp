@@ -49,13 +49,13 @@ TEST(MenuTextHeight, AtLeastTwelvePixelsAt1280By800) {
     display_testing::Frame frame;
     for (int poll = 0; poll < START_SECONDS * 5; ++poll) {
         frame = screenshot(picturePath("menu_title_1280x800"));
-        if (frame.width == SCREEN_WIDTH && letterHeight(frame, 6) > 0)
+        if (frame.width == SCREEN_WIDTH && letterHeight(frame, 7) > 0)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_EQ(frame.width, SCREEN_WIDTH);
     // "Proti počítači" and "Konec": letters with and without an accent.
-    for (int row : {1, 6}) {
+    for (int row : {1, 7}) {
         int height = letterHeight(frame, row);
         std::printf("row %d: letters %d pixels high\n", row, height);
         EXPECT_GE(height, 12) << "row " << row;

@@ -85,6 +85,31 @@ TEST(JoinForm, AnAddressWithoutAPhraseJoinsBare) {
     EXPECT_EQ(choice.remembered, "127.0.0.1");
 }
 
+// The watch item's form: the same address, code and phrase, launched with --watch.
+TEST(JoinForm, WatchingLaunchesWatchWithTheSecretOnTheInput) {
+    Invite invite;
+    invite.address = {10, 0, 0, 7};
+    invite.port = 24690;
+    invite.secret = makeMatchSecret();
+    JoinForm byCode;
+    typeInto(byCode, JOIN_ADDRESS, inviteCode(invite));
+    JoinForm byPhrase;
+    typeInto(byPhrase, JOIN_ADDRESS, "10.0.0.7");
+    byPhrase.port = "24690";
+    typeInto(byPhrase, JOIN_PHRASE, passPhrase(invite.secret));
+    for (const JoinForm* form : {&byCode, &byPhrase}) {
+        const JoinChoice choice = joinChoice(*form, true);
+        ASSERT_TRUE(choice.ready);
+        EXPECT_EQ(choice.launch.arguments,
+                  (Arguments{"--menu", "--watch", "10.0.0.7:24690", "--secret", "-"}));
+        EXPECT_EQ(choice.launch.input, passPhrase(invite.secret) + "\n");
+        expectNoSecretIn(choice.launch.arguments, passPhrase(invite.secret), inviteCode(invite));
+    }
+    JoinForm mistyped;
+    typeInto(mistyped, JOIN_ADDRESS, "0000-0000-0000-0000-0000-0000-001");
+    EXPECT_FALSE(joinChoice(mistyped, true).ready);
+}
+
 struct Unready {
     const char* name;
     std::string address;

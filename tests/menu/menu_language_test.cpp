@@ -44,12 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScreenTexts{Language::Czech,
                                 {"Souboj tank\xf9", "Dva hr\xe1\xe8i u jednoho po\xe8\xedta\xe8\x65",
                                  "Proti po\xe8\xedta\xe8i", "Hostit s\xed\x9dov\xfd z\xe1pas",
-                                 "P\xf8ipojit se k z\xe1pasu", "Z\xe1znamy", "Nastaven\xed", "Konec"},
+                                 "P\xf8ipojit se k z\xe1pasu", "Sledovat z\xe1pas", "Z\xe1znamy", "Nastaven\xed",
+                                 "Konec"},
                                 "Zobrazen\xed:"},
                     ScreenTexts{Language::English,
                                 {"Tank duel", "Two players at this computer",
                                  "Against the computer", "Host a network match",
-                                 "Join a network match", "Replays", "Settings", "Quit"},
+                                 "Join a network match", "Watch a network match", "Replays", "Settings",
+                                 "Quit"},
                                 "Display:"}));
 
 } // namespace

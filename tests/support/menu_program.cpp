@@ -91,7 +91,7 @@ bool MenuProgram::waitForRows(int rows, int seconds, const std::string& pngPath)
 }
 
 bool MenuProgram::waitForTitle(int seconds, const std::string& pngPath) const {
-    return waitForRows(7, seconds, pngPath);
+    return waitForRows(8, seconds, pngPath);
 }
 
 bool MenuProgram::waitForMatch(int seconds) const {
