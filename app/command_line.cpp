@@ -76,6 +76,10 @@ bool takeWatch(CommandLine& line, const std::string& value, std::string& error) 
 }
 
 bool takeRecord(CommandLine& line, const std::string& value, std::string& error) {
+    if (line.watch) {
+        error = "--record and --watch cannot be given together";
+        return false;
+    }
     if (!line.replayPath.empty()) {
         error = "--record and --replay cannot be given together";
         return false;

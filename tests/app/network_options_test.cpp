@@ -91,7 +91,10 @@ const WatchCase WATCH_CASES[] = {
     {{"--watch", "::1"}, ParseResult::Error, "", 0, false, "IPv6"},
     {{"--join", "x", "--watch", "x"}, ParseResult::Error, "", 0, false, "only one of"},
     {{"--watch", "x", "--host"}, ParseResult::Error, "", 0, false, "only one of"},
-    {{"--watch", "x", "--record", "a.rec"}, ParseResult::Error, "", 0, false, "only one of"},
+    {{"--watch", "x", "--record", "a.rec"}, ParseResult::Error, "", 0, false,
+     "--record and --watch cannot be given together"},
+    {{"--record", "a.rec", "--watch", "x"}, ParseResult::Error, "", 0, false,
+     "--record and --watch cannot be given together"},
     {{"--watch", "x", "--bot"}, ParseResult::Error, "", 0, false, "a watcher drives no tank"},
     {{"--watch", "x", "--unprotected"}, ParseResult::Error, "", 0, false, "with --host"},
 };
