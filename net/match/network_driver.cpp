@@ -16,6 +16,7 @@
 #include "net/match/behaviour_identity.h"
 #include "net/match/divergence_report.h"
 #include "net/match/network_settings.h"
+#include "net/match/set_up_preview.h"
 #include "net/match/test_switches.h"
 #include "platform/clipboard.h"
 #include "platform/crt_rand.h"
@@ -264,21 +265,10 @@ void NetworkDriver::connect(uint32_t nowMs) {
     }
 }
 
-// Before the match the arena shows as its first step would show it, silent; the state goes
-// back to the set-up's each time, so that the match starts from that.
 void NetworkDriver::preview(IDirect3DDevice7* device) {
-    if (setUpKept_) {
-        restoreMatchState(setUp_);
-    } else {
-        saveMatchState(setUp_);
-        setUpKept_ = true;
+    if (keepOrRestoreSetUp(setUp_, setUpKept_))
         knowBehaviour(device);
-    }
-    soundGate = [](int) { return false; };
-    StepInput first;
-    first.clock = NETWORK_STEP_MS;
-    advanceMatch(device, first);
-    soundGate = nullptr;
+    showFirstStepSilently(device);
 }
 
 // The identity in the hello: what this program's match does, from the set-up state.

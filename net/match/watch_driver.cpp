@@ -9,6 +9,7 @@
 #include "input/recording.h"
 #include "net/match/behaviour_identity.h"
 #include "net/match/network_driver.h"
+#include "net/match/set_up_preview.h"
 #include "net/match/test_switches.h"
 #include "net/match/watch_notices.h"
 #include "platform/crt_rand.h"
@@ -75,20 +76,10 @@ void WatchDriver::printFigures() const {
                  static_cast<unsigned long long>(link.malformed), link_->roundTripMs());
 }
 
-// The arena as the match's first step shows it, silent, from the set-up state each time.
 void WatchDriver::preview(IDirect3DDevice7* device) {
-    if (setUpKept_) {
-        restoreMatchState(setUp_);
-    } else {
-        saveMatchState(setUp_);
-        setUpKept_ = true;
+    if (keepOrRestoreSetUp(setUp_, setUpKept_))
         knowBehaviour(device);
-    }
-    soundGate = [](int) { return false; };
-    StepInput first;
-    first.clock = NETWORK_STEP_MS;
-    advanceMatch(device, first);
-    soundGate = nullptr;
+    showFirstStepSilently(device);
 }
 
 // The identity in the knock: what this program's match does, as the players' hello says it.
