@@ -1,6 +1,7 @@
 // The message queue: posted messages, the quit request and pending repaints, fed by SDL's
 // event queue whenever a message is looked for.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/win32_internal.h"
@@ -69,14 +70,22 @@ bool takeMessage(MSG* msg, bool remove) {
 bool startSdl(Uint32 subsystems) {
     if (SDL_WasInit(subsystems) == subsystems)
         return true;
-    if (SDL_InitSubSystem(subsystems) != 0)
-        return false;
-    if ((subsystems & SDL_INIT_VIDEO) && !onARealDisplay()) {
+    // A display server named in the environment that does not take the connection at once (a
+    // loaded X server whose queue of new clients is full) is asked again for a second.
+    const char* named = std::getenv("DISPLAY");
+    const int attempts = named && *named ? 6 : 1;
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(subsystems) != 0)
+            return false;
+        if (!(subsystems & SDL_INIT_VIDEO) || onARealDisplay())
+            return true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("no display found");
-        return false;
+        if (attempt == attempts)
+            break;
+        SDL_Delay(200);
     }
-    return true;
+    SDL_SetError("no display found");
+    return false;
 }
 
 bool onARealDisplay() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -61,8 +62,9 @@ std::vector<std::string> TestHome::environment() const {
 
 MenuProgram::MenuProgram(const TestHome& home, const std::vector<std::string>& arguments,
                          const std::string& errorFile)
-    : process(program_run::Launch{"./duel", runDirectory(), arguments, home.environment(),
-                                  errorFile.empty(), errorFile}) {}
+    : errorPath(errorFile.empty() ? (home.path() / "program-stderr").string() : errorFile),
+      process(program_run::Launch{"./duel", runDirectory(), arguments, home.environment(),
+                                  false, errorPath}) {}
 
 std::string MenuProgram::commandLine() const {
     std::ifstream in("/proc/" + std::to_string(process.pid()) + "/cmdline", std::ios::binary);
@@ -91,7 +93,11 @@ bool MenuProgram::waitForRows(int rows, int seconds, const std::string& pngPath)
 }
 
 bool MenuProgram::waitForTitle(int seconds, const std::string& pngPath) const {
-    return waitForRows(8, seconds, pngPath);
+    if (waitForRows(8, seconds, pngPath))
+        return true;
+    std::ifstream in(errorPath);
+    std::cerr << "no title; the program's standard error:\n" << in.rdbuf() << "\n";
+    return false;
 }
 
 bool MenuProgram::waitForMatch(int seconds) const {

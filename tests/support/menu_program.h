@@ -44,7 +44,8 @@ class MenuProgram {
     bool waitForCommandLine(const std::string& text, int seconds, bool present = true) const;
     // Waits for the screen to show a menu of this many rows, its focus lit.
     bool waitForRows(int rows, int seconds, const std::string& pngPath = "") const;
-    // Waits for the screen to show the title menu (the panel with seven rows).
+    // Waits for the screen to show the title menu (the panel with eight rows); when it does
+    // not come, the program's standard error is written to the test's.
     bool waitForTitle(int seconds, const std::string& pngPath = "") const;
     // Waits for the panel to be gone: the match runs.
     bool waitForMatch(int seconds) const;
@@ -60,6 +61,7 @@ class MenuProgram {
     void clickRow(int row) const;
 
   private:
+    std::string errorPath; // where the program's standard error goes
     program_run::DuelProcess process;
 };
 
