@@ -10,6 +10,21 @@
 
 namespace {
 
+// The arguments after the program's name, as the command line gives them.
+ParseResult parse(const std::vector<const char*>& arguments, CommandLine& line,
+                  std::string& error) {
+    std::vector<const char*> argv = {"duel"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+}
+
+std::string spaced(const std::vector<const char*>& arguments) {
+    std::string text;
+    for (const char* argument : arguments)
+        text += std::string(argument) + " ";
+    return text;
+}
+
 struct Case {
     std::vector<const char*> arguments;
     ParseResult result;
@@ -49,17 +64,10 @@ const Case CASES[] = {
 
 TEST(NetworkOptions, EachArgumentListGivesItsNetworkMatchOrItsError) {
     for (const Case& c : CASES) {
-        std::vector<const char*> argv = {"duel"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string joined;
-        for (const char* a : c.arguments)
-            joined += std::string(a) + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(spaced(c.arguments));
         CommandLine line;
         std::string error;
-        ASSERT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
-                  c.result)
-            << error;
+        ASSERT_EQ(parse(c.arguments, line, error), c.result) << error;
         EXPECT_EQ(line.host, c.host);
         EXPECT_EQ(line.join, c.join);
         if (c.result == ParseResult::Error) {
@@ -101,17 +109,10 @@ const WatchCase WATCH_CASES[] = {
 
 TEST(NetworkOptions, WatchTakesAnAddressOrCodeAndThePassPhrase) {
     for (const WatchCase& c : WATCH_CASES) {
-        std::vector<const char*> argv = {"duel"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        std::string joined;
-        for (const char* a : c.arguments)
-            joined += std::string(a) + " ";
-        SCOPED_TRACE(joined);
+        SCOPED_TRACE(spaced(c.arguments));
         CommandLine line;
         std::string error;
-        ASSERT_EQ(parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error),
-                  c.result)
-            << error;
+        ASSERT_EQ(parse(c.arguments, line, error), c.result) << error;
         if (c.result == ParseResult::Error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
             continue;
