@@ -310,7 +310,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& lin
             else if (nextIsValue)
                 value = argv[++i];
             if (value.empty() && (equals != std::string::npos || !row->valueOptional)) {
-                error = "--" + name + " needs a " + row->valueName;
+                error = "--" + name + " needs " + row->valueName;
                 return ParseResult::Error;
             }
         } else if (equals != std::string::npos) {

@@ -29,8 +29,8 @@ const Case CASES[] = {
     {{"-h"}, ParseResult::Error, "", "", "unexpected argument '-h'"},
     {{"match.rec"}, ParseResult::Error, "", "", "unexpected argument 'match.rec'"},
     {{"--"}, ParseResult::Error, "", "", "unexpected argument '--'"},
-    {{"--record"}, ParseResult::Error, "", "", "--record needs a FILE"},
-    {{"--replay="}, ParseResult::Error, "", "", "--replay needs a FILE"},
+    {{"--record"}, ParseResult::Error, "", "", "--record needs FILE"},
+    {{"--replay="}, ParseResult::Error, "", "", "--replay needs FILE"},
     {{"--help=yes"}, ParseResult::Error, "", "", "--help takes no value"},
     {{"--record", "a", "--replay", "b"}, ParseResult::Error, "a", "", "cannot be given together"},
 };

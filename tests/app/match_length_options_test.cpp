@@ -27,7 +27,7 @@ const Case CASES[] = {
     {{"--first-to=-1"}, ParseResult::Error, -1, "not '-1'"},
     {{"--first-to=3x"}, ParseResult::Error, -1, "not '3x'"},
     {{"--first-to", " 3"}, ParseResult::Error, -1, "not ' 3'"},
-    {{"--first-to"}, ParseResult::Error, -1, "--first-to needs a N"},
+    {{"--first-to"}, ParseResult::Error, -1, "--first-to needs N"},
 };
 
 TEST(MatchLengthOptions, EachArgumentListGivesItsMatchLengthOrItsError) {
