@@ -81,6 +81,8 @@ bool MatchSession::start(const CommandLine& line, int& exitCode) {
                          "duel: the recording '%s' ends without its end record; it plays its "
                          "%zu whole steps\n",
                          line.replayPath.c_str(), recording.steps.size());
+        // The match plays as long as the recorded one did, whatever the settings say.
+        setMatchLength(static_cast<int>(recording.matchLength));
         replay = std::make_unique<ReplayViewer>(recording);
         setMatchDriver(replay.get());
     }

@@ -22,6 +22,7 @@
 #include "game/match_scene.h"
 #include "input/behaviour_digest.h"
 #include "input/recording.h"
+#include "input/rounds.h"
 #include "platform/d3dx.h"
 #include "platform/screen_capture.h"
 #include "platform/sound_mix.h"
@@ -270,6 +271,8 @@ int exportVideoCommand(int argc, const char* const* argv) {
         return settingsExit;
     setFullScreenMode(false);
     setModuleResources(&programResources);
+    // As long as the recorded match, whatever the settings say.
+    setMatchLength(static_cast<int>(recording.matchLength));
     Export job(request, recording);
     return job.run();
 }

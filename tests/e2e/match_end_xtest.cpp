@@ -158,9 +158,10 @@ TEST(MatchEnd, TheThirdWinEndsTheMatchAndReturnStartsANewOneAtZero) {
     EXPECT_EQ(replayed.end.wins[1], 0);
 
     // Played back unpaced by the program, it shows the same match to its end: some ten
-    // seconds on an idle machine, minutes on a loaded one.
+    // seconds on an idle machine, minutes on a loaded one. The recording's match length holds
+    // whatever the settings or the command line say.
     setenv("DUEL_REFRESH_HZ", "0", 1);
-    program_run::DuelProcess replay({"--replay", file}, "/dev/null");
+    program_run::DuelProcess replay({"--replay", file, "--first-to", "5"}, "/dev/null");
     unsetenv("DUEL_REFRESH_HZ");
     ASSERT_TRUE(replay.started());
     focusedWindow();
