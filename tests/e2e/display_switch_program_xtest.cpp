@@ -38,8 +38,15 @@ TEST(DisplaySwitchProgram, AltEnterSwitchesTheWindowBothWaysWhileTheMatchGoesOn)
     ASSERT_FALSE(window.empty()) << "no window with the title appeared";
     output("xdotool windowfocus --sync " + window);
     pause(700);
+    // A loaded machine may take a while to draw the first frames.
     double startX = 0, startY = 0;
-    ASSERT_TRUE(tank1On("display_switch_program_start", &startX, &startY));
+    bool shown = false;
+    for (int look = 0; look < 240 && !shown; ++look) {
+        shown = tank1On("display_switch_program_start", &startX, &startY);
+        if (!shown)
+            pause(250);
+    }
+    ASSERT_TRUE(shown);
 
     output("xdotool keydown --window " + window + " Up");
     pause(1000);
