@@ -25,12 +25,14 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The fuzzers and the sanitizer build run first, so that ctest's summary comes last.
+# The fuzzers and the sanitizer build run first, so that ctest's summary comes last. The plays at
+# the game's own pace (label paced) take as long in the sanitizer build as here, their time the
+# software renderer's: they run there only. ctest in $(BUILD) still runs every test.
 test: deps
 	$(MAKE) build
 	$(MAKE) fuzz FUZZ_SECONDS=30
 	$(MAKE) asan-test
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --label-exclude paced
 
 play: deps
 	$(MAKE) build

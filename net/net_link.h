@@ -142,7 +142,10 @@ class NetLink {
     static constexpr uint32_t HELLO_MS = 5000;
     static constexpr uint32_t WELCOME_MS = 20000;
     static constexpr uint32_t PING_INTERVAL_MS = 250;
-    static constexpr uint32_t LINGER_MS = 1000;
+    // How long a side that leaves waits for its last messages to be acknowledged: on a line
+    // that loses one datagram in five, a second was not always enough for the last digests and
+    // the leave, and the other side then took the leave for a drop.
+    static constexpr uint32_t LINGER_MS = 3000;
 
   private:
     NetLink(_ENetHost* host, bool hosting, const BuildIdentity& identity,
