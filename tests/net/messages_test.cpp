@@ -10,7 +10,7 @@ std::vector<Message> everyKind() {
     InputsMessage fullWindow{0, MAX_STEP - MAX_INPUT_WINDOW, 127,
                              std::vector<PlayerInput>(MAX_INPUT_WINDOW, {7, INPUT_FLAGS_KNOWN})};
     DigestsMessage digests{40, {0x0123456789abcdefull, 0, ~0ull}};
-    return {HelloMessage{PROTOCOL_VERSION, "1.0 g++12 abc123"},
+    return {HelloMessage{PROTOCOL_VERSION, "1.0 g++12 abc123", std::nullopt},
             HelloMessage{PROTOCOL_VERSION, "duel", 0},
             HelloMessage{PROTOCOL_VERSION, "", 0xfedcba98},
             RefuseMessage{RefuseReason::OVER, 1, "duel"},

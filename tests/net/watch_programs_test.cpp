@@ -136,8 +136,9 @@ TEST_F(WatchPrograms, TwoComingAtDifferentStepsKnowEveryDigestAndOneKilledChange
         Log watched = logs.read(name);
         ASSERT_FALSE(watched.empty());
         uint32_t first = watched.begin()->first;
-        if (std::string(name) == "late")
+        if (std::string(name) == "late") {
             EXPECT_GE(first, lateFrom - 2 * 8);
+        }
         digest_logs::Comparison seen = digest_logs::compare(host, watched, first, watchersEnd - 1);
         EXPECT_EQ(seen.missing, 0u);
         EXPECT_EQ(seen.differing, 0u);

@@ -99,8 +99,9 @@ struct Match {
                 lines.at(slot)->carry(m, reliable, now);
             }, snapshot);
             for (size_t slot = 0; slot < lines.size(); ++slot)
-                if (std::optional<WatchHoldsMessage> holds = lines[slot]->arrive(now))
+                if (std::optional<WatchHoldsMessage> holds = lines[slot]->arrive(now)) {
                     EXPECT_TRUE(slots.holds(slot, *holds, now));
+                }
         }
     }
 

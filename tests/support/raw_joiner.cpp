@@ -32,7 +32,7 @@ bool RawJoiner::service() {
     ENetEvent event;
     while (enet_host_service(host_, &event, 0) > 0) {
         if (event.type == ENET_EVENT_TYPE_CONNECT)
-            send(encodeMessage(HelloMessage{PROTOCOL_VERSION, build_}), true);
+            send(encodeMessage(HelloMessage{PROTOCOL_VERSION, build_, std::nullopt}), true);
         if (event.type == ENET_EVENT_TYPE_RECEIVE) {
             auto message = decodeMessage(event.packet->data, event.packet->dataLength);
             welcomed_ = welcomed_ || (message && std::holds_alternative<WelcomeMessage>(*message));
@@ -54,7 +54,7 @@ std::vector<unsigned char> RawJoiner::inputs(uint32_t steps, uint32_t hostStepsH
 }
 
 std::vector<std::vector<unsigned char>> malformedPackets(const std::string& build) {
-    std::vector<Message> kinds = {HelloMessage{PROTOCOL_VERSION, "x"},
+    std::vector<Message> kinds = {HelloMessage{PROTOCOL_VERSION, "x", std::nullopt},
                                   WelcomeMessage{PROTOCOL_VERSION, "x", 1},
                                   RefuseMessage{RefuseReason::BUSY, 1, "x"},
                                   InputsMessage{0, 0, 0, {{1, 0}, {2, 0}}},
@@ -75,7 +75,7 @@ std::vector<std::vector<unsigned char>> malformedPackets(const std::string& buil
     packets.push_back({0});
     packets.push_back({0xff, 1, 2, 3});
     // Well formed but out of their moment: a handshake during play.
-    packets.push_back(encodeMessage(HelloMessage{PROTOCOL_VERSION, build}));
+    packets.push_back(encodeMessage(HelloMessage{PROTOCOL_VERSION, build, std::nullopt}));
     packets.push_back(encodeMessage(WelcomeMessage{PROTOCOL_VERSION, build, 5}));
     return packets;
 }
