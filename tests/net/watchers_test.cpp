@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "net/state_transfer.h"
@@ -222,6 +223,7 @@ TEST(Watchers, OneThatFallsSilentIsLetGoAndThePlayerToldHowManyWatch) {
     bool silentAnswers = true;
     size_t mostSeen = 0;
     uint32_t silentFrom = 0;
+    std::optional<size_t> hostCountAtTheEnd;
     bool done = pair.play(UINT32_MAX, LIMIT_MS, [&] {
         staying.frame();
         if (silentAnswers)
@@ -231,13 +233,16 @@ TEST(Watchers, OneThatFallsSilentIsLetGoAndThePlayerToldHowManyWatch) {
             silentAnswers = false;
             silentFrom = pair.host.play->session().step();
         }
-        if (!silentAnswers && pair.joiner.link->watchers() == 1 &&
-            pair.host.play->session().step() > silentFrom + 50)
+        if (!silentAnswers && !hostCountAtTheEnd && pair.joiner.link->watchers() == 1 &&
+            pair.host.play->session().step() > silentFrom + 50) {
+            // Counted before the host leaves: a host that left hears no watcher again.
+            hostCountAtTheEnd = pair.host.link->watchers();
             pair.host.play->quit();
+        }
     });
     ASSERT_TRUE(done);
     EXPECT_EQ(mostSeen, 2u);
-    EXPECT_EQ(pair.host.link->watchers(), 1u);
+    EXPECT_EQ(hostCountAtTheEnd, std::optional<size_t>(1));
     EXPECT_EQ(pair.joiner.link->watchers(), 1u);
     EXPECT_EQ(pair.host.firstWrong, UINT32_MAX);
     EXPECT_EQ(staying.firstWrong, UINT32_MAX);
