@@ -665,8 +665,10 @@ void NetworkDriver::frameWithoutDisplay() {
 HRESULT NetworkDriver::runFrame(IDirect3DDevice7* device) {
     uint32_t now = timeGetTime();
     watchForward();
-    // Read before the arena's preview puts back the key table it was set up with.
-    if (phase_ == Phase::CONNECTING && options_.hosting && KeyTable[COPY_KEY] == 1) {
+    // Read before the arena's preview puts back the key table it was set up with; a tap that
+    // ended before this step counts too.
+    if (phase_ == Phase::CONNECTING && options_.hosting &&
+        (KeyTable[COPY_KEY] == 1 || keyPressedSinceStep(COPY_KEY))) {
         KeyTable[COPY_KEY] = 0;
         copyInviteCode();
     }

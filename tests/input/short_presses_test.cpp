@@ -1,16 +1,18 @@
 // A key pressed and let go again between two steps: the one-shot actions still see it (Return
 // after a wreck starts the next round; a replay's Right, Left and Space change its speed and
-// pause it, `,` and `.` step it back and on, Home and End go to its start and end), once; the
-// held controls keep reading the keys as they are at the step, so a fire tap that ended before
-// the step fires nothing.
+// pause it, `,` and `.` step it back and on, Home and End go to its start and end; the waiting
+// host's C copies the invite code), once; the held controls keep reading the keys as they are
+// at the step, so a fire tap that ended before the step fires nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include "game/match_rules.h"
 #include "input/local_input.h"
 #include "input/recorded_match.h"
+#include "net/match/network_driver.h"
 #include "platform/crt_rand.h"
 #include "platform/win32.h"
 #include "replay/replay_viewer.h"
@@ -193,6 +195,33 @@ TEST(KeyPresses, AnAutoRepeatIsNoNewPress) {
     EXPECT_FALSE(keyPressedSinceStep(VK_RETURN));
     EXPECT_EQ(KeyTable[VK_RETURN], 1);
     KeyTable[VK_RETURN] = 0;
+}
+
+// The host waiting for its joiner puts the invite code on the clipboard at a tap of C between
+// two steps, once (without a display the clipboard cannot be had, and the host says so).
+TEST(KeyPresses, ATapOfTheHostsInviteCodeKeyIsTakenOnce) {
+    matchStage();
+    MatchStage::releaseAllKeys();
+    forgetKeyPresses();
+    NetworkNotice problem;
+    std::unique_ptr<NetworkDriver> host = NetworkDriver::start({true, 0, "", {}, false}, problem);
+    ASSERT_TRUE(host) << problem.terminal;
+    auto copiesIn = [&host] {
+        testing::internal::CaptureStderr();
+        host->runFrame(&matchStage().device);
+        forgetKeyPresses();
+        std::string said = testing::internal::GetCapturedStderr();
+        // "the invite code is on the clipboard" or "the clipboard cannot be had".
+        size_t copies = 0;
+        for (size_t at = said.find("clipboard"); at != std::string::npos;
+             at = said.find("clipboard", at + 1))
+            ++copies;
+        return copies;
+    };
+    copiesIn();
+    tap('C');
+    EXPECT_EQ(copiesIn(), 1u) << "the step after the tap";
+    EXPECT_EQ(copiesIn(), 0u) << "the step after that";
 }
 
 } // namespace
