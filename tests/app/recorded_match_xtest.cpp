@@ -33,22 +33,24 @@ std::string duelWindow() {
 class RecordedMatch : public testing::Test {
   protected:
     std::string path(const char* name) { return (directory.path() / name).string(); }
+    // The real program records a match while xdotool plays these keys into its window.
+    void recordMatch(const std::string& recording, const std::string& keys) {
+        program_run::DuelProcess duel({"--record", recording}, path("record.err"));
+        ASSERT_TRUE(duel.started());
+        std::string window = duelWindow();
+        ASSERT_FALSE(window.empty()) << "no window appeared";
+        output("xdotool windowfocus --sync " + window + " " + keys);
+        EXPECT_EQ(duel.waitForExit(20), 0);
+    }
     TemporaryWorkingDirectory directory;
 };
 
 TEST_F(RecordedMatch, APlayedMatchIsRecordedAndPlaysBackToItsEnd) {
     const std::string recording = path("match.rec");
-    {
-        program_run::DuelProcess duel({"--record", recording}, path("record.err"));
-        ASSERT_TRUE(duel.started());
-        std::string window = duelWindow();
-        ASSERT_FALSE(window.empty()) << "no window appeared";
-        // Tank 2 drives forward and turns while firing; then Escape.
-        output("xdotool windowfocus --sync " + window +
-               " keydown w sleep 0.8 keydown a keydown ctrl sleep 0.8 keyup a keyup ctrl keyup w"
-               " sleep 0.3 key Escape");
-        EXPECT_EQ(duel.waitForExit(20), 0);
-    }
+    // Tank 2 drives forward and turns while firing; then Escape.
+    ASSERT_NO_FATAL_FAILURE(recordMatch(
+        recording, "keydown w sleep 0.8 keydown a keydown ctrl sleep 0.8 keyup a keyup ctrl"
+                   " keyup w sleep 0.3 key Escape"));
     Recording recorded;
     ASSERT_EQ(loadRecording(recording, recorded).error, RecordingError::None);
     EXPECT_EQ(recorded.build, buildIdentity());
@@ -82,15 +84,8 @@ TEST_F(RecordedMatch, APlayedMatchIsRecordedAndPlaysBackToItsEnd) {
 
 TEST_F(RecordedMatch, TheReplayComparesTheBehaviourDigestAndPlaysTheFirstFormat) {
     const std::string recording = path("match.rec");
-    {
-        program_run::DuelProcess duel({"--record", recording}, path("record.err"));
-        ASSERT_TRUE(duel.started());
-        std::string window = duelWindow();
-        ASSERT_FALSE(window.empty()) << "no window appeared";
-        output("xdotool windowfocus --sync " + window +
-               " keydown ctrl sleep 0.6 keyup ctrl sleep 0.2 key Escape");
-        EXPECT_EQ(duel.waitForExit(20), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        recordMatch(recording, "keydown ctrl sleep 0.6 keyup ctrl sleep 0.2 key Escape"));
     Recording recorded;
     ASSERT_EQ(loadRecording(recording, recorded).error, RecordingError::None);
     ASSERT_GT(recorded.steps.size(), 0u);
